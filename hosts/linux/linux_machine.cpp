@@ -1,0 +1,403 @@
+#include "hosts/linux/linux_machine.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "hosts/linux/dos_time.h"
+#include "hosts/linux/exe_version.h"
+#include "hosts/linux/log_text.h"
+#include "hosts/linux/names.h"
+#include "hosts/linux/odbc_view.h"
+#include "hosts/linux/profile_paths.h"
+
+namespace vk::linuxhost {
+
+namespace {
+
+// Version resources are looked for in at most this much of a file.
+constexpr size_t kMaxImage = 256u << 20;
+
+bool ReadPrefix(int fd, size_t limit, std::vector<uint8_t>& out) {
+  out.clear();
+  size_t want = limit < 65536 ? limit : 65536;
+  while (out.size() < limit) {
+    size_t at = out.size();
+    out.resize(at + want);
+    ssize_t n = ::pread(fd, out.data() + at, want, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) {
+      out.resize(at);
+      continue;
+    }
+    if (n <= 0) {
+      out.resize(at);
+      return n == 0;
+    }
+    out.resize(at + static_cast<size_t>(n));
+    want = limit - out.size() < (1u << 20) ? limit - out.size() : (1u << 20);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The last file looked at for a version resource: the program asks for the size and then
+// for the block of the same file, so the second call need not read it again.
+struct LinuxMachine::VersionCache {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  timespec mtime{};
+  bool found = false;
+  std::vector<uint8_t> block;
+};
+
+LinuxMachine::LinuxMachine(LinuxMachineOptions options)
+    : options_(std::move(options)),
+      env_(options_.environment),
+      control_(options_.processControl ? options_.processControl : MakeRealProcessControl()),
+      scanner_(options_.procRoot),
+      version_(std::make_unique<VersionCache>()) {
+  Environment real = Environment::Real();
+  if (!env_.variable) env_.variable = real.variable;
+  if (!env_.account) env_.account = real.account;
+}
+
+LinuxMachine::~LinuxMachine() {
+  for (int fd : openFiles_) ::close(fd);
+}
+
+// ---- tasks and modules ----
+
+std::shared_ptr<const Snapshot> LinuxMachine::Current() {
+  if (inAction_ && actionSnapshot_) return actionSnapshot_;
+  auto snap = std::make_shared<const Snapshot>(scanner_.Scan(table_));
+  ++scans_;
+  if (inAction_) actionSnapshot_ = snap;
+  return snap;
+}
+
+bool LinuxMachine::TaskFirst(TASKENTRY& entry) {
+  taskWalk_ = Current();
+  entry.walkIndex = 0;
+  if (taskWalk_->tasks.empty()) return false;
+  entry.hTask = static_cast<HTASK>(taskWalk_->tasks[0].pid);
+  entry.szModule = taskWalk_->tasks[0].module;
+  return true;
+}
+
+bool LinuxMachine::TaskNext(TASKENTRY& entry) {
+  if (!taskWalk_) return false;
+  size_t next = entry.walkIndex + 1;
+  if (next >= taskWalk_->tasks.size()) return false;
+  entry.walkIndex = next;
+  entry.hTask = static_cast<HTASK>(taskWalk_->tasks[next].pid);
+  entry.szModule = taskWalk_->tasks[next].module;
+  return true;
+}
+
+void LinuxMachine::FillModule(const Snapshot& snap, size_t index, MODULEENTRY& entry) const {
+  const ModuleUse& use = snap.modules[index];
+  entry.walkIndex = index;
+  entry.hModule = use.handle;
+  entry.szModule = table_.Name(use.handle);
+  entry.szExePath = table_.Path(use.handle);
+  entry.wcUsage = static_cast<WORD>(use.processes > 0xFFFF ? 0xFFFF : use.processes);
+  entry.wNext = 0;
+}
+
+bool LinuxMachine::ModuleFirst(MODULEENTRY& entry) {
+  moduleWalk_ = Current();
+  entry.walkIndex = 0;
+  if (moduleWalk_->modules.empty()) return false;
+  FillModule(*moduleWalk_, 0, entry);
+  return true;
+}
+
+bool LinuxMachine::ModuleNext(MODULEENTRY& entry) {
+  if (!moduleWalk_) return false;
+  size_t next = entry.walkIndex + 1;
+  if (next >= moduleWalk_->modules.size()) return false;
+  FillModule(*moduleWalk_, next, entry);
+  return true;
+}
+
+HMODULE LinuxMachine::GetModuleHandle(const std::string& name) {
+  if (name.empty()) return 0;
+  auto snap = Current();
+  bool fileName = name.find('.') != std::string::npos;
+  for (const ModuleUse& use : snap->modules) {
+    std::string_view candidate = fileName ? table_.FileName(use.handle) : std::string_view(table_.Name(use.handle));
+    if (EqualsIgnoreAsciiCase(candidate, name)) return use.handle;
+  }
+  return 0;
+}
+
+BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {
+  log_.push_back("TerminateApp " + std::to_string(task) + " " + std::to_string(flags));
+  DropSnapshot();
+  // A task handle is a pid; 0 and values beyond a pid would reach a process group or
+  // every process, so they end nothing.
+  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) return FALSE;
+  return control_->Signal(static_cast<int>(task), SIGTERM) == 0 ? TRUE : FALSE;
+}
+
+int LinuxMachine::FreeModule(HMODULE module) {
+  // Another process's library cannot be released from outside: report it gone at once.
+  log_.push_back("FreeModule " + std::to_string(module) + " -> 0");
+  DropSnapshot();
+  return 0;
+}
+
+uint64_t LinuxMachine::GetFreeSpace(UINT) {
+  int dir = ::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  std::vector<char> buffer(16384);
+  size_t length = 0;
+  bool ok = ReadWholeAt(dir, "meminfo", buffer, length);
+  ::close(dir);
+  if (!ok) return 0;
+  std::string_view text(buffer.data(), length);
+  auto field = [&](std::string_view key) -> std::optional<uint64_t> {
+    for (size_t at = 0; at < text.size();) {
+      size_t eol = text.find('\n', at);
+      std::string_view line = text.substr(at, eol == std::string_view::npos ? std::string_view::npos : eol - at);
+      at = eol == std::string_view::npos ? text.size() : eol + 1;
+      if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ':') continue;
+      uint64_t value = 0;
+      size_t i = key.size() + 1;
+      while (i < line.size() && line[i] == ' ') ++i;
+      bool digits = false;
+      for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<uint64_t>(line[i] - '0');
+        digits = true;
+      }
+      if (!digits) return std::nullopt;
+      return line.ends_with("kB") ? value * 1024 : value;
+    }
+    return std::nullopt;
+  };
+  // Kernels before 3.14 have no MemAvailable; free memory is the nearest they offer.
+  if (auto available = field("MemAvailable")) return *available;
+  return field("MemFree").value_or(0);
+}
+
+int LinuxMachine::GetNumTasks() { return static_cast<int>(Current()->tasks.size()); }
+
+void LinuxMachine::BeginAction() {
+  inAction_ = true;
+  DropSnapshot();
+}
+
+void LinuxMachine::EndAction() {
+  inAction_ = false;
+  DropSnapshot();
+  OpenDocuments();
+}
+
+std::vector<std::string> LinuxMachine::TakeLog() {
+  std::vector<std::string> out;
+  out.swap(log_);
+  return out;
+}
+
+// ---- version resources ----
+
+bool LinuxMachine::LoadVersion(const std::string& path) {
+  VersionCache& c = *version_;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    c.path.clear();
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    c.path.clear();
+    return false;
+  }
+  if (c.path == path && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+      c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    ::close(fd);
+    return c.found;
+  }
+  c.path = path;
+  c.dev = st.st_dev, c.ino = st.st_ino, c.size = st.st_size, c.mtime = st.st_mtim;
+  c.found = false;
+  c.block.clear();
+  std::vector<uint8_t> image;
+  // Most files are not executables of that kind: their first bytes say so.
+  if (ReadPrefix(fd, 64, image) && MayCarryVersionResource(image)) {
+    size_t limit = static_cast<uint64_t>(st.st_size) < kMaxImage ? static_cast<size_t>(st.st_size) : kMaxImage;
+    if (ReadPrefix(fd, limit, image)) {
+      if (auto range = FindVersionResource(image)) {
+        c.block.assign(image.begin() + static_cast<ptrdiff_t>(range->offset),
+                       image.begin() + static_cast<ptrdiff_t>(range->offset + range->size));
+        c.found = true;
+      }
+    }
+  }
+  ::close(fd);
+  return c.found;
+}
+
+DWORD LinuxMachine::GetFileVersionInfoSize(const std::string& path) {
+  if (!LoadVersion(path)) return 0;
+  return static_cast<DWORD>(version_->block.size());
+}
+
+BOOL LinuxMachine::GetFileVersionInfo(const std::string& path, DWORD size, void* data) {
+  if (!data || size == 0 || !LoadVersion(path)) return FALSE;
+  size_t n = version_->block.size() < size ? version_->block.size() : size;
+  std::memcpy(data, version_->block.data(), n);
+  return TRUE;
+}
+
+// ---- global memory ----
+
+HGLOBAL LinuxMachine::GlobalAlloc(UINT, size_t bytes) { return memory_.Alloc(bytes); }
+void* LinuxMachine::GlobalLock(HGLOBAL mem) { return memory_.Lock(mem); }
+BOOL LinuxMachine::GlobalUnlock(HGLOBAL mem) { return memory_.Unlock(mem) ? TRUE : FALSE; }
+HGLOBAL LinuxMachine::GlobalFree(HGLOBAL mem) {
+  if (mem != 0 && mem == clipboardBlock_) clipboardBlock_ = 0;
+  return memory_.Free(mem);
+}
+size_t LinuxMachine::GlobalSize(HGLOBAL mem) { return memory_.Size(mem); }
+
+// ---- DOS file services ----
+
+int LinuxMachine::DosOpen(const std::string& path) {
+  // Non-blocking, so that a FIFO in a module list cannot hang the program on open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  openFiles_.insert(fd);
+  return fd;
+}
+
+bool LinuxMachine::DosGetFileTime(int handle, WORD& date, WORD& time) {
+  struct stat st;
+  if (!openFiles_.count(handle) || ::fstat(handle, &st) != 0) return false;
+  PackDosDateTime(st.st_mtim.tv_sec, date, time);
+  return true;
+}
+
+void LinuxMachine::DosClose(int handle) {
+  // Only descriptors this host opened: never the terminal or anyone else's.
+  if (openFiles_.erase(handle)) ::close(handle);
+}
+
+// ---- clipboard ----
+
+BOOL LinuxMachine::OpenClipboard(HWND_ID) {
+  log_.push_back("OpenClipboard");
+  if (clipboardOpen_) return FALSE;
+  clipboardOpen_ = true;
+  return TRUE;
+}
+
+BOOL LinuxMachine::EmptyClipboard() {
+  log_.push_back("EmptyClipboard");
+  if (!clipboardOpen_) return FALSE;
+  clipboard_.clear();
+  // The block handed over last belongs to the clipboard, which releases it now.
+  if (clipboardBlock_) memory_.Free(clipboardBlock_);
+  clipboardBlock_ = 0;
+  return TRUE;
+}
+
+BOOL LinuxMachine::SetClipboardData(UINT format, HGLOBAL mem) {
+  // The text ends at the block's first NUL, or at its end when it has none.
+  const std::vector<char>* block = memory_.Block(mem);
+  std::string text;
+  if (block) text.assign(block->data(), strnlen(block->data(), block->size()));
+  log_.push_back("SetClipboardData " + (format == CF_TEXT ? std::string("CF_TEXT") : std::to_string(format)) + " " +
+                 LogText(text));
+  if (!clipboardOpen_ || format != CF_TEXT || !block) return FALSE;
+  if (clipboardBlock_ && clipboardBlock_ != mem) memory_.Free(clipboardBlock_);
+  clipboardBlock_ = mem;
+  clipboard_ = std::move(text);
+  if (Hooks().clipboardText) Hooks().clipboardText(clipboard_);
+  return TRUE;
+}
+
+BOOL LinuxMachine::CloseClipboard() {
+  log_.push_back("CloseClipboard");
+  if (!clipboardOpen_) return FALSE;
+  clipboardOpen_ = false;
+  return TRUE;
+}
+
+// ---- case mapping, files and folders ----
+
+void LinuxMachine::AnsiUpper(std::string& text) {
+  for (char& c : text) c = linuxhost::AsciiUpper(c);
+}
+
+void LinuxMachine::AnsiLower(std::string& text) {
+  for (char& c : text) c = linuxhost::AsciiLower(c);
+}
+
+bool LinuxMachine::GetCurrentDirectory(std::string& path) {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) {
+      path = buffer.data();
+      return true;
+    }
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string LinuxMachine::ProgramPath() const {
+  std::string path;
+  if (!ReadLinkAt(AT_FDCWD, "/proc/self/exe", path)) return {};
+  return path;
+}
+
+std::string LinuxMachine::ResolveProfilePath(const std::string& name, bool forWrite) {
+  if (name.find('/') != std::string::npos) {
+    if (name[0] == '/') return name;
+    std::string cwd;
+    if (!GetCurrentDirectory(cwd)) return name;
+    return cwd.ends_with('/') ? cwd + name : cwd + "/" + name;
+  }
+  std::string folder = ProfileFolder(env_);
+  if (forWrite && !folder.empty()) MakeFolders(folder, 0700);
+  return ResolveBareName(folder, name);
+}
+
+bool LinuxMachine::ComposedProfile(const std::string& name, std::string& text) {
+  if (name.find('/') != std::string::npos || !EqualsIgnoreAsciiCase(name, "odbc.ini")) return false;
+  auto read = [](const std::string& path) -> std::optional<std::string> {
+    if (path.empty()) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    bool ok = ReadPrefix(fd, 64u << 20, bytes);
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+  };
+  OdbcFiles files = OdbcFilePaths(env_);
+  text = ComposeOdbcView(read(files.user), read(files.system));
+  return true;
+}
+
+void LinuxMachine::ScreenSize(int& width, int& height) const {
+  width = 640;
+  height = 480;
+}
+
+}  // namespace vk::linuxhost

@@ -1,0 +1,155 @@
+// The live Linux machine behind the system services seam: tasks and modules from /proc,
+// programs started without a shell, the editor bridge, profile files under the user's
+// configuration folder and the ODBC driver manager's data sources.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hosts/linux/environment.h"
+#include "hosts/linux/process_control.h"
+#include "hosts/linux/proc_scan.h"
+#include "platform/global_memory.h"
+#include "platform/system.h"
+
+namespace vk::linuxhost {
+
+struct LinuxMachineOptions {
+  std::string procRoot = "/proc";
+  // Null: the real one. Tests always give a fake.
+  std::shared_ptr<ProcessControl> processControl;
+  // Functions left empty are the process's real environment and password database.
+  Environment environment;
+  // The program's manual page (docs/vorkane.1 in the source or install folder).
+  std::string manualPage;
+};
+
+class LinuxMachine : public SystemServices {
+ public:
+  explicit LinuxMachine(LinuxMachineOptions options = {});
+  ~LinuxMachine() override;
+
+  bool TaskFirst(TASKENTRY& entry) override;
+  bool TaskNext(TASKENTRY& entry) override;
+  BOOL TerminateApp(HTASK task, UINT flags) override;
+  bool ModuleFirst(MODULEENTRY& entry) override;
+  bool ModuleNext(MODULEENTRY& entry) override;
+  HMODULE GetModuleHandle(const std::string& name) override;
+  int FreeModule(HMODULE module) override;
+  uint64_t GetFreeSpace(UINT flags) override;
+  int GetNumTasks() override;
+
+  UINT WinExec(const std::string& cmdline, int show) override;
+  BOOL ExitWindows(DWORD code, UINT reserved) override;
+
+  DWORD GetFileVersionInfoSize(const std::string& path) override;
+  BOOL GetFileVersionInfo(const std::string& path, DWORD size, void* data) override;
+
+  HGLOBAL GlobalAlloc(UINT flags, size_t bytes) override;
+  void* GlobalLock(HGLOBAL mem) override;
+  BOOL GlobalUnlock(HGLOBAL mem) override;
+  HGLOBAL GlobalFree(HGLOBAL mem) override;
+  size_t GlobalSize(HGLOBAL mem) override;
+
+  int DosOpen(const std::string& path) override;
+  bool DosGetFileTime(int handle, WORD& date, WORD& time) override;
+  void DosClose(int handle) override;
+
+  BOOL OpenClipboard(HWND_ID owner) override;
+  BOOL EmptyClipboard() override;
+  BOOL SetClipboardData(UINT format, HGLOBAL mem) override;
+  BOOL CloseClipboard() override;
+  HWND_ID FindWindow(const char* className, const std::string& title) override;
+  HWND_ID SetActiveWindow(HWND_ID window) override;
+  BOOL PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL SetWindowText(HWND_ID window, const std::string& text) override;
+
+  void AnsiUpper(std::string& text) override;
+  void AnsiLower(std::string& text) override;
+
+  bool GetCurrentDirectory(std::string& path) override;
+  char DirectorySeparator() const override { return '/'; }
+  std::string ProgramPath() const override;
+  std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
+  std::string NewLine() const override { return "\n"; }
+  bool ComposedProfile(const std::string& name, std::string& text) override;
+  int MaxFileName() const override { return 255; }
+  void ScreenSize(int& width, int& height) const override;
+
+  void BeginAction() override;
+  void EndAction() override;
+  std::vector<std::string> TakeLog() override;
+
+  // For tests and benchmarks: how many times /proc has been read.
+  size_t ScanCount() const { return scans_; }
+  // The program's own copy of the clipboard text.
+  const std::string& ClipboardText() const { return clipboard_; }
+  // The private folder the editor bridge writes its documents to (empty until used).
+  const std::string& DocumentFolder() const { return documentFolder_; }
+
+ private:
+  // A document prepared for the user's editor: what the program takes for an editor window.
+  struct EditorDocument {
+    HWND_ID window = 0;
+    std::string untitledCaption;  // "Notepad - (Untitled)" or "Write - (Untitled)"
+    std::string caption;          // empty until SetWindowText
+    std::string text;
+    WPARAM pasteCommand = 770;
+    std::vector<std::string> editor;  // the command that opens it, without the file
+    bool terminalEditor = true;
+  };
+
+  std::shared_ptr<const Snapshot> Current();
+  void DropSnapshot() { actionSnapshot_.reset(); }
+  void FillModule(const Snapshot& snap, size_t index, MODULEENTRY& entry) const;
+
+  UINT StartProgram(const std::vector<std::string>& words);
+  UINT StartShell();
+  UINT StartEditor(bool wordProcessor);
+  UINT StartOdbcAdministrator();
+  UINT StartManual();
+  // Runs a program that needs a terminal: in ours when the front end has one (blocking),
+  // else in a terminal emulator found on PATH (detached).
+  UINT RunInTerminal(const std::vector<std::string>& argv);
+  UINT Detach(const std::vector<std::string>& argv);
+  // A terminal program where it can have a terminal; started plainly when none can be had.
+  UINT RunInTerminalOrDetach(const std::vector<std::string>& argv);
+  std::vector<std::string> FindEditor(bool wordProcessor, bool& terminalEditor) const;
+  std::string Find(const std::string& program) const;
+  bool FrontEndTerminal() const { return Hooks().terminal && Hooks().runInTerminal; }
+  void OpenDocuments();
+  EditorDocument* Document(HWND_ID window);
+
+  struct VersionCache;
+  bool LoadVersion(const std::string& path);
+
+  LinuxMachineOptions options_;
+  Environment env_;
+  std::shared_ptr<ProcessControl> control_;
+  ProcScanner scanner_;
+  ModuleTable table_;
+  size_t scans_ = 0;
+  bool inAction_ = false;
+  std::shared_ptr<const Snapshot> actionSnapshot_;
+  std::shared_ptr<const Snapshot> taskWalk_;
+  std::shared_ptr<const Snapshot> moduleWalk_;
+
+  GlobalMemory memory_;
+  std::string clipboard_;
+  HGLOBAL clipboardBlock_ = 0;
+  bool clipboardOpen_ = false;
+
+  std::vector<EditorDocument> documents_;
+  HWND_ID nextWindow_ = 1;
+  HWND_ID activeWindow_ = 0;
+  std::string documentFolder_;
+
+  std::set<int> openFiles_;
+  std::unique_ptr<VersionCache> version_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace vk::linuxhost

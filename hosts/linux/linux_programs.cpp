@@ -1,0 +1,323 @@
+// Starting programs, ending the session and the editor bridge of the live host.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "hosts/linux/command_line.h"
+#include "hosts/linux/linux_machine.h"
+#include "hosts/linux/log_text.h"
+#include "hosts/linux/names.h"
+#include "hosts/linux/odbc_view.h"
+
+namespace vk::linuxhost {
+
+namespace {
+
+constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+// Word processors "write" prefers when one is installed.
+constexpr const char* kWordProcessors[] = {"lowriter", "abiword"};
+// Editors tried after $VISUAL and $EDITOR, in this order.
+constexpr const char* kEditors[] = {"sensible-editor", "editor", "nano", "vi"};
+// The ODBC administrators of the usual driver manager packages.
+constexpr const char* kOdbcAdministrators[] = {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4",
+                                               "ODBCManageDataSources"};
+
+// A document's file name from its caption: no "/" or NUL, and short enough for a name.
+std::string DocumentFileName(const std::string& caption, int copy) {
+  std::string base;
+  for (char c : caption) base += (c == '/' || c == '\0') ? '_' : c;
+  if (base.empty()) base = "Untitled";
+  std::string suffix = copy > 1 ? " (" + std::to_string(copy) + ").txt" : ".txt";
+  constexpr size_t kMaxName = 255;
+  if (base.size() + suffix.size() > kMaxName) base.resize(kMaxName - suffix.size());
+  return base + suffix;
+}
+
+// The document as a text file of this system: the pasted report has CR LF line ends.
+std::string UnixLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MessageName(UINT message) {
+  switch (message) {
+    case WM_COMMAND: return "WM_COMMAND";
+    case WM_SETTEXT: return "WM_SETTEXT";
+    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
+    case WM_CLEAR: return "WM_CLEAR";
+    default: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "0x%04X", message);
+      return buf;
+    }
+  }
+}
+
+std::string LinuxMachine::Find(const std::string& program) const {
+  return FindOnPath(program, env_.NonEmpty("PATH").value_or(kDefaultPath));
+}
+
+UINT LinuxMachine::WinExec(const std::string& cmdline, int show) {
+  std::vector<std::string> words = SplitCommandLine(cmdline);
+  UINT result = words.empty() ? kExecNotFound : StartProgram(words);
+  log_.push_back("WinExec " + LogText(cmdline) + " " + std::to_string(show) + " -> " + std::to_string(result));
+  return result;
+}
+
+UINT LinuxMachine::StartProgram(const std::vector<std::string>& words) {
+  // The classic names are bare or classic paths ("C:\WINDOWS\NOTEPAD.EXE"); a path of
+  // this system names a real program and is started as it is.
+  const std::string& program = words[0];
+  if (program.find('/') == std::string::npos) {
+    size_t sep = program.rfind('\\');
+    std::string name = AsciiLower(sep == std::string::npos ? program : program.substr(sep + 1));
+    auto arg = [&](std::string_view want) { return words.size() >= 2 && EqualsIgnoreAsciiCase(words[1], want); };
+    if (name == "command.com" || name == "command") return StartShell();
+    if (name == "notepad" || name == "notepad.exe") return StartEditor(false);
+    if (name == "write" || name == "write.exe") return StartEditor(true);
+    if ((name == "control.exe" || name == "control") && arg("odbc")) return StartOdbcAdministrator();
+    if ((name == "winhelp.exe" || name == "winhelp") && arg("vorkane.hlp")) return StartManual();
+  }
+  return Detach(words);
+}
+
+UINT LinuxMachine::Detach(const std::vector<std::string>& argv) {
+  StartResult r = control_->SpawnDetached(argv);
+  return r.error ? StartErrorCode(r.error) : kExecStarted;
+}
+
+UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
+  if (FrontEndTerminal()) {
+    RunResult r;
+    Hooks().runInTerminal([&] { r = control_->Run(argv, Stdio::Inherit); });
+    return r.error ? StartErrorCode(r.error) : kExecStarted;
+  }
+  std::string emulator = Find("x-terminal-emulator");
+  if (emulator.empty()) return kExecNotFound;
+  std::vector<std::string> command{emulator, "-e"};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return Detach(command);
+}
+
+UINT LinuxMachine::StartShell() {
+  std::string shell = env_.NonEmpty("SHELL").value_or("");
+  if (shell.empty() && env_.account) {
+    if (auto account = env_.account()) shell = account->shell;
+  }
+  if (shell.empty()) shell = "/bin/sh";
+  if (FrontEndTerminal()) return RunInTerminal({shell});
+  // A terminal emulator runs the user's shell by itself.
+  std::string emulator = Find("x-terminal-emulator");
+  if (emulator.empty()) return kExecNotFound;
+  return Detach({emulator});
+}
+
+UINT LinuxMachine::StartManual() {
+  struct stat st;
+  if (options_.manualPage.empty() || ::stat(options_.manualPage.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return kExecNotFound;
+  std::string man = Find("man");
+  if (man.empty()) return kExecNotFound;
+  return RunInTerminal({man, "-l", options_.manualPage});
+}
+
+UINT LinuxMachine::StartOdbcAdministrator() {
+  for (const char* program : kOdbcAdministrators) {
+    std::string path = Find(program);
+    if (!path.empty()) return Detach({path});
+  }
+  // No administrator: the user's data-source file, in the editor.
+  bool terminal = true;
+  std::vector<std::string> editor = FindEditor(false, terminal);
+  std::string file = OdbcFilePaths(env_).user;
+  if (editor.empty() || file.empty()) return kExecNotFound;
+  editor.push_back(file);
+  return terminal ? RunInTerminalOrDetach(editor) : Detach(editor);
+}
+
+UINT LinuxMachine::RunInTerminalOrDetach(const std::vector<std::string>& argv) {
+  if (FrontEndTerminal() || !Find("x-terminal-emulator").empty()) return RunInTerminal(argv);
+  return Detach(argv);
+}
+
+std::vector<std::string> LinuxMachine::FindEditor(bool wordProcessor, bool& terminalEditor) const {
+  if (wordProcessor) {
+    for (const char* program : kWordProcessors) {
+      std::string path = Find(program);
+      if (!path.empty()) {
+        terminalEditor = false;
+        return {path};
+      }
+    }
+  }
+  terminalEditor = true;
+  // $VISUAL and $EDITOR may carry arguments ("emacsclient -t"); they are split like a
+  // command line, never given to a shell.
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    auto value = env_.NonEmpty(variable);
+    if (!value) continue;
+    std::vector<std::string> words = SplitCommandLine(*value);
+    if (words.empty()) continue;
+    std::string path = Find(words[0]);
+    if (path.empty()) continue;
+    words[0] = path;
+    return words;
+  }
+  for (const char* program : kEditors) {
+    std::string path = Find(program);
+    if (!path.empty()) return {path};
+  }
+  return {};
+}
+
+UINT LinuxMachine::StartEditor(bool wordProcessor) {
+  EditorDocument doc;
+  doc.editor = FindEditor(wordProcessor, doc.terminalEditor);
+  if (doc.editor.empty()) return kExecNotFound;
+  doc.window = nextWindow_++;
+  doc.untitledCaption = wordProcessor ? "Write - (Untitled)" : "Notepad - (Untitled)";
+  doc.pasteCommand = wordProcessor ? 4115 : 770;
+  documents_.push_back(std::move(doc));
+  return kExecStarted;
+}
+
+LinuxMachine::EditorDocument* LinuxMachine::Document(HWND_ID window) {
+  for (EditorDocument& doc : documents_) {
+    if (doc.window == window) return &doc;
+  }
+  return nullptr;
+}
+
+HWND_ID LinuxMachine::FindWindow(const char* className, const std::string& title) {
+  HWND_ID found = 0;
+  // The newest document first: it is the editor the program has just started.
+  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
+    const std::string& current = it->caption.empty() ? it->untitledCaption : it->caption;
+    if (EqualsIgnoreAsciiCase(current, title)) {
+      found = it->window;
+      break;
+    }
+  }
+  // Only the title tells the bridge's documents apart; a class name is logged, not matched.
+  std::string line = "FindWindow ";
+  if (className) line += LogText(className) + " ";
+  log_.push_back(line + LogText(title) + " -> " + std::to_string(found));
+  return found;
+}
+
+HWND_ID LinuxMachine::SetActiveWindow(HWND_ID window) {
+  log_.push_back("SetActiveWindow " + std::to_string(window));
+  if (!Document(window)) return 0;
+  HWND_ID previous = activeWindow_;
+  activeWindow_ = window;
+  return previous;
+}
+
+BOOL LinuxMachine::PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
+  log_.push_back("PostMessage " + std::to_string(window) + " " + MessageName(message) + " " +
+                 std::to_string(wParam) + " " + std::to_string(lParam));
+  EditorDocument* doc = Document(window);
+  if (!doc) return FALSE;
+  // The editor's paste command (Notepad 770, Write 4115) inserts the clipboard text at
+  // the caret, which is at the end of the document.
+  if (message == WM_COMMAND && wParam == doc->pasteCommand) doc->text += clipboard_;
+  return TRUE;
+}
+
+LRESULT LinuxMachine::SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
+  log_.push_back("SendMessage " + std::to_string(window) + " " + MessageName(message) + " " +
+                 std::to_string(wParam) + " " + std::to_string(lParam));
+  return 0;
+}
+
+BOOL LinuxMachine::SetWindowText(HWND_ID window, const std::string& text) {
+  log_.push_back("SetWindowText " + std::to_string(window) + " " + LogText(text));
+  EditorDocument* doc = Document(window);
+  if (!doc) return FALSE;
+  doc->caption = text;
+  return TRUE;
+}
+
+void LinuxMachine::OpenDocuments() {
+  std::vector<EditorDocument> documents;
+  documents.swap(documents_);
+  activeWindow_ = 0;
+  if (documents.empty()) return;
+  if (documentFolder_.empty()) {
+    std::string base = env_.NonEmpty("TMPDIR").value_or("/tmp");
+    if (base[0] != '/') base = "/tmp";
+    std::string pattern = base + "/vorkane-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;  // mode 0700: only we can reach the documents
+    documentFolder_ = pattern;
+  }
+  for (const EditorDocument& doc : documents) {
+    const std::string& caption = doc.caption.empty() ? doc.untitledCaption : doc.caption;
+    std::string path;
+    int fd = -1;
+    for (int copy = 1; copy < 1000 && fd < 0; ++copy) {
+      path = documentFolder_ + "/" + DocumentFileName(caption, copy);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) continue;
+    bool written = WriteAll(fd, UnixLineEnds(doc.text));
+    if (::close(fd) != 0 || !written) continue;
+    std::vector<std::string> argv = doc.editor;
+    argv.push_back(path);
+    if (doc.terminalEditor) {
+      RunInTerminalOrDetach(argv);
+    } else {
+      Detach(argv);
+    }
+  }
+}
+
+BOOL LinuxMachine::ExitWindows(DWORD code, UINT reserved) {
+  std::vector<std::string> argv;
+  if (code == EW_REBOOTSYSTEM) {
+    argv = {"systemctl", "reboot"};
+  } else if (code == EW_RESTARTWINDOWS) {
+    if (auto session = env_.NonEmpty("XDG_SESSION_ID")) {
+      argv = {"loginctl", "terminate-session", *session};
+    } else {
+      std::string user = env_.NonEmpty("USER").value_or("");
+      if (user.empty() && env_.account) {
+        if (auto account = env_.account()) user = account->name;
+      }
+      if (!user.empty()) argv = {"loginctl", "terminate-user", user};
+    }
+  }
+  bool accepted = false;
+  if (!argv.empty()) {
+    RunResult r = control_->Run(argv, Stdio::Null);
+    accepted = r.error == 0 && r.exitStatus == 0;
+  }
+  char code_text[16];
+  std::snprintf(code_text, sizeof code_text, "0x%X", code);
+  log_.push_back(std::string("ExitWindows ") + code_text + " " + std::to_string(reserved) + " -> " +
+                 (accepted ? "accepted" : "refused"));
+  return accepted ? TRUE : FALSE;
+}
+
+}  // namespace vk::linuxhost

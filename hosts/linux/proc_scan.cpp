@@ -1,0 +1,202 @@
+#include "hosts/linux/proc_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "hosts/linux/names.h"
+
+namespace vk::linuxhost {
+
+namespace {
+
+constexpr size_t kInitialBuffer = 256 * 1024;
+
+// Closes a descriptor at the end of a scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int OpenAt(int dir, const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::openat(dir, name, flags | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool ParsePid(const char* name, int& pid) {
+  if (*name == '\0') return false;
+  long value = 0;
+  for (const char* p = name; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > 0x7FFFFFFF) return false;
+  }
+  if (value == 0) return false;
+  pid = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+HMODULE ModuleTable::Intern(std::string_view path) {
+  auto it = index_.find(path);
+  if (it != index_.end()) return it->second;
+  Entry& e = entries_.emplace_back();
+  e.path.assign(path);
+  e.name = ModuleNameOf(e.path);
+  e.fileName = FileNameOf(e.path);
+  HMODULE h = entries_.size();
+  index_.emplace(std::string_view(e.path), h);
+  return h;
+}
+
+std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
+  if (FileNameOf(exePath).starts_with("wine")) {
+    std::string_view argv0 = cmdline.substr(0, cmdline.find('\0'));
+    if (EndsWithIgnoreAsciiCase(argv0, ".exe")) {
+      size_t sep = argv0.find_last_of("/\\");
+      std::string_view base = sep == std::string_view::npos ? argv0 : argv0.substr(sep + 1);
+      return AsciiUpper(base.substr(0, base.find('.')));
+    }
+  }
+  return ModuleNameOf(exePath);
+}
+
+bool ReadWholeAt(int dir, const char* name, std::vector<char>& buffer, size_t& length) {
+  length = 0;
+  Fd fd(OpenAt(dir, name, O_RDONLY | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  if (buffer.empty()) buffer.resize(kInitialBuffer);
+  for (;;) {
+    if (length == buffer.size()) buffer.resize(buffer.size() * 2);
+    ssize_t n = ::read(fd.get(), buffer.data() + length, buffer.size() - length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;  // ESRCH: the process ended while we read it
+    }
+    if (n == 0) return true;
+    length += static_cast<size_t>(n);
+  }
+}
+
+bool ReadLinkAt(int dir, const char* name, std::string& target) {
+  char small[512];
+  ssize_t n;
+  do {
+    n = ::readlinkat(dir, name, small, sizeof small);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return false;
+  if (static_cast<size_t>(n) < sizeof small) {
+    target.assign(small, static_cast<size_t>(n));
+    return true;
+  }
+  // A long path: grow until the answer fits (a full buffer may have been cut).
+  for (size_t size = 4096; size <= (1u << 20); size *= 2) {
+    target.resize(size);
+    do {
+      n = ::readlinkat(dir, name, target.data(), size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < size) {
+      target.resize(static_cast<size_t>(n));
+      return true;
+    }
+  }
+  return false;
+}
+
+ProcScanner::ProcScanner(std::string procRoot) : root_(std::move(procRoot)) {}
+
+Snapshot ProcScanner::Scan(ModuleTable& table) {
+  Snapshot snap;
+  ++scanSerial_;
+
+  Fd rootFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (rootFd.get() < 0) return snap;
+  pids_.clear();
+  {
+    int listFd = OpenAt(rootFd.get(), ".", O_RDONLY | O_DIRECTORY);
+    if (listFd < 0) return snap;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+      ::close(listFd);
+      return snap;
+    }
+    while (dirent* d = ::readdir(dir)) {
+      int pid;
+      if (ParsePid(d->d_name, pid)) pids_.push_back(pid);
+    }
+    ::closedir(dir);
+  }
+  // The kernel lists processes by pid; a canned tree comes in any order.
+  std::sort(pids_.begin(), pids_.end());
+
+  // Records a module for the current process: counted once per process however many
+  // of its mappings name the file.
+  auto note = [&](std::string_view path) {
+    HMODULE h = table.Intern(path);
+    if (countedBy_.size() < table.size()) {
+      countedBy_.resize(table.size() + 256, 0);
+      slotScan_.resize(table.size() + 256, 0);
+      slot_.resize(table.size() + 256, 0);
+    }
+    size_t i = h - 1;
+    if (countedBy_[i] == processSerial_) return;
+    countedBy_[i] = processSerial_;
+    if (slotScan_[i] != scanSerial_) {
+      slotScan_[i] = scanSerial_;
+      slot_[i] = static_cast<uint32_t>(snap.modules.size());
+      snap.modules.push_back({h, 1});
+    } else {
+      ++snap.modules[slot_[i]].processes;
+    }
+  };
+
+  char name[16];
+  std::string exe;
+  std::string cmdline;
+  std::vector<char> cmdBuffer;
+  for (int pid : pids_) {
+    snprintf(name, sizeof name, "%d", pid);
+    Fd pidFd(OpenAt(rootFd.get(), name, O_RDONLY | O_DIRECTORY));
+    if (pidFd.get() < 0) continue;  // gone, or not ours to read
+    // Kernel threads and zombies have no program file (and no mappings).
+    if (!ReadLinkAt(pidFd.get(), "exe", exe)) continue;
+    size_t length;
+    if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
+
+    ++processSerial_;
+    if (!exe.empty() && exe[0] == '/') note(exe);
+    ExecutableMappings mappings(std::string_view(buffer_.data(), length));
+    std::string_view path;
+    while (mappings.Next(path)) note(path);
+
+    TaskInfo& task = snap.tasks.emplace_back();
+    task.pid = pid;
+    cmdline.clear();
+    if (FileNameOf(exe).starts_with("wine")) {
+      size_t n;
+      if (ReadWholeAt(pidFd.get(), "cmdline", cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
+    }
+    task.module = TaskModuleName(exe, cmdline);
+  }
+  return snap;
+}
+
+}  // namespace vk::linuxhost

@@ -1,0 +1,122 @@
+// Reading tasks and modules from a /proc tree. The root is a parameter so that tests run
+// the same code on a canned tree in their own folder.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace vk::linuxhost {
+
+// Every path the host has reported as a module during its life, each with a handle that
+// stays the same across snapshots (its position in the table plus one).
+class ModuleTable {
+ public:
+  HMODULE Intern(std::string_view path);
+  size_t size() const { return entries_.size(); }
+  bool Valid(HMODULE h) const { return h >= 1 && h <= entries_.size(); }
+  const std::string& Path(HMODULE h) const { return entries_[h - 1].path; }
+  const std::string& Name(HMODULE h) const { return entries_[h - 1].name; }
+  std::string_view FileName(HMODULE h) const { return entries_[h - 1].fileName; }
+
+ private:
+  struct Entry {
+    std::string path;
+    std::string name;           // module name
+    std::string_view fileName;  // into path
+  };
+  // A deque never moves its elements, so the keys below may point into them.
+  std::deque<Entry> entries_;
+  std::unordered_map<std::string_view, HMODULE> index_;
+};
+
+struct ModuleUse {
+  HMODULE handle = 0;
+  uint32_t processes = 0;  // how many processes map the file
+};
+
+struct TaskInfo {
+  int pid = 0;
+  std::string module;
+};
+
+// One reading of /proc: modules and tasks in walk order.
+struct Snapshot {
+  std::vector<ModuleUse> modules;
+  std::vector<TaskInfo> tasks;
+};
+
+// Walks the lines of a maps text and yields the path of every mapping that is executable
+// and backed by a file. Only complete lines count: a read cut short by an exiting process
+// must not turn the prefix of a path into a module.
+class ExecutableMappings {
+ public:
+  explicit ExecutableMappings(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Next(std::string_view& path) {
+    while (p_ < end_) {
+      const char* line = p_;
+      const char* eol = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end_ - line)));
+      if (!eol) {
+        p_ = end_;
+        return false;
+      }
+      p_ = eol + 1;
+      // address perms offset dev inode [path]
+      const char* q = static_cast<const char*>(std::memchr(line, ' ', static_cast<size_t>(eol - line)));
+      if (!q || eol - q < 5 || q[3] != 'x') continue;
+      q += 5;  // past " rwxp"
+      for (int field = 0; field < 3; ++field) {  // offset, dev, inode
+        while (q < eol && *q == ' ') ++q;
+        while (q < eol && *q != ' ') ++q;
+      }
+      while (q < eol && *q == ' ') ++q;
+      if (q == eol || *q != '/') continue;  // anonymous memory, [vdso], [vsyscall], ...
+      path = std::string_view(q, static_cast<size_t>(eol - q));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+// The module name a task reports: that of its program file, except that a program run
+// by a Windows compatibility layer (a program file named "wine...", started with an
+// ".exe" as argv[0]) names itself. `cmdline` is the raw NUL-separated command line.
+std::string TaskModuleName(std::string_view exePath, std::string_view cmdline);
+
+class ProcScanner {
+ public:
+  explicit ProcScanner(std::string procRoot);
+  // Reads every process we may read. Processes that end while they are read, and those
+  // of other users, are left out.
+  Snapshot Scan(ModuleTable& table);
+
+ private:
+  std::string root_;
+  std::vector<char> buffer_;
+  std::vector<int> pids_;
+  // Per module handle: the process that last counted it and its place in the snapshot.
+  std::vector<uint64_t> countedBy_;
+  std::vector<uint64_t> slotScan_;
+  std::vector<uint32_t> slot_;
+  uint64_t processSerial_ = 0;
+  uint64_t scanSerial_ = 0;
+};
+
+// Reads all of `name` relative to the directory `dir` into `buffer` (grown as needed),
+// retrying interrupted calls. False when the file cannot be opened or read.
+bool ReadWholeAt(int dir, const char* name, std::vector<char>& buffer, size_t& length);
+// readlinkat with a buffer that grows; false on any failure.
+bool ReadLinkAt(int dir, const char* name, std::string& target);
+
+}  // namespace vk::linuxhost

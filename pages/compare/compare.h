@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/framework/wnd.h"
+
+class CCompare : public CPropertyPage {
+ public:
+  CCompare() : CPropertyPage(111, 0) {}
+};

@@ -1,0 +1,88 @@
+// The Task page's actions: Clear Item, Shell, Reboot and Restart.
+#include "pages/shared.h"
+#include "pages/task/display.h"
+
+namespace {
+
+bool Confirmed(int16_t confirm, const CString& question) {
+  return confirm != 1 || MessageBox(nullptr, question, kMessageCaption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+}  // namespace
+
+CString CDisplay::GetEntryName(const CString& entry) {
+  int tab = entry.ReverseFind('\t');
+  return tab >= 0 ? entry.Mid(tab + 1) : entry;
+}
+
+BOOL CDisplay::CheckEntryModule(const CString& entry) {
+  CString name = GetEntryName(entry);
+  if (name == "VORKANE.EXE" || name == "VORKANE") {
+    MessageBox(nullptr, "Sorry - Vorkane cannot delete itself.", kMessageCaption, MB_ICONERROR);
+    return FALSE;
+  }
+  HMODULE module = GetModuleHandle(name);
+  if (module == 0) return FALSE;
+  m_hModule = module;
+  return TRUE;
+}
+
+void CDisplay::OnClearItem() {
+  g_bRefreshSystemPage = 1;
+  CListBox* list = TaskList();
+  int selected = list->GetCurSel();
+  if (selected != LB_ERR) {
+    CString text = GetListItemText(list, static_cast<int16_t>(selected));
+    AnsiUpper(text);
+    if (CheckEntryModule(text)) {
+      CString name = GetEntryName(text);
+      int dot = name.Find('.');
+      CString base = dot >= 0 ? name.Left(dot) : name;
+      bool belongs = false;
+      TASKENTRY te;
+      te.dwSize = 40;
+      for (bool more = TaskFirst(&te); more; more = TaskNext(&te)) {
+        if (te.szModule != base.str()) continue;
+        belongs = true;
+        CString question;
+        question.Format("Terminate the %s Application.", name.c_str());
+        if (Confirmed(m_nConfirm, question)) TerminateApp(te.hTask, 1);
+      }
+      if (!belongs) {
+        CString question;
+        question.Format("Terminate the %s Module.", name.c_str());
+        if (Confirmed(m_nConfirm, question))
+          while (FreeModule(m_hModule) != 0) {
+          }
+      }
+    }
+  }
+  if (AfxGetApp()->GetProfileInt("Options", "Details", 0) != 0)
+    FillDetailedTaskList();
+  else
+    FillTaskList();
+}
+
+void CDisplay::OnShell() {
+  if (!Confirmed(m_nConfirm, "Shell from Windows to the DOS Prompt.")) return;
+  UINT result = WinExec("command.com", SW_SHOW);
+  if (result < 32) {
+    CString text;
+    text.Format("Shell failed; error code = %d", static_cast<int>(result));
+    MessageBox(nullptr, text, kMessageCaption, MB_ICONERROR);
+  }
+}
+
+void CDisplay::OnReboot() {
+  BeginWaitCursor();
+  UpdateWindow();
+  if (Confirmed(m_nConfirm, "ReBoot the Computer System.")) ExitWindows(EW_REBOOTSYSTEM, 0);
+  EndWaitCursor();
+}
+
+void CDisplay::OnRestart() {
+  BeginWaitCursor();
+  UpdateWindow();
+  if (Confirmed(m_nConfirm, "ReStart the Windows Operating System.")) ExitWindows(EW_RESTARTWINDOWS, 0);
+  EndWaitCursor();
+}

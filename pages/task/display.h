@@ -1,0 +1,44 @@
+// The Task page: which files of the configuration list are loaded now, and the actions
+// on them and on the machine.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framework/wnd.h"
+#include "platform/system.h"
+
+class CDisplay : public CPropertyPage {
+ public:
+  CDisplay();
+  ~CDisplay() override;
+
+  // Also used by the Config page on a temporary object: none of these use page state.
+  CString ResolveFileName(const CString& item);
+  CString GetFileDetails(const CString& fileName);
+  CString GetModulePath(const CString& fileName);
+  CString GetVersionText(int kind, const CString& path);
+  CString FormatVersionInfo(int kind, const VS_FIXEDFILEINFO* info);
+
+  void FillTaskList();
+  void FillDetailedTaskList();
+  void AddTaskEntry(const CString& item, const CString& mode);
+
+  CString GetEntryName(const CString& entry);
+  BOOL CheckEntryModule(const CString& entry);
+
+  HMODULE m_hModule = 0;
+  int16_t m_nConfirm = 1;
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  void OnClearItem();
+  void OnShell();
+  void OnReboot();
+  void OnRestart();
+
+ private:
+  void FillList(const char* mode);
+  CListBox* TaskList() { return static_cast<CListBox*>(GetDlgItem(1000)); }
+
+  DECLARE_MESSAGE_MAP()
+};

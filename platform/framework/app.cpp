@@ -1,0 +1,102 @@
+// The application object and the profile functions on the program's file names.
+#include "platform/framework/frontend.h"
+#include "platform/framework/wnd.h"
+#include "platform/ini/engine.h"
+#include "platform/system.h"
+
+namespace {
+CWinApp* theApp = nullptr;
+
+bool Composed(const char* fileName, vk::ini::Document& doc) {
+  std::string text;
+  if (!vk::System().ComposedProfile(fileName ? fileName : "", text)) return false;
+  doc = vk::ini::Document::Parse(text);
+  return true;
+}
+
+}  // namespace
+
+CWinApp* AfxGetApp() { return theApp; }
+void AfxSetApp(CWinApp* app) { theApp = app; }
+
+CWinApp::CWinApp(const char*) { theApp = this; }
+CWinApp::~CWinApp() {
+  if (theApp == this) theApp = nullptr;
+}
+
+void CWinApp::SetDialogBkColor(DWORD background, DWORD text) {
+  dialogBackground = background;
+  dialogText = text;
+}
+
+void CWinApp::InitProfileName() {
+  std::string path = vk::System().ProgramPath();
+  char sep = vk::System().DirectorySeparator();
+  auto slash = path.find_last_of(sep);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  m_pszProfileName = name + ".INI";
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxMru) {
+  // The framework's own keys: read, kept nowhere, never written.
+  for (UINT i = 1; i <= maxMru; ++i) {
+    std::string key = "File" + std::to_string(i);
+    GetProfileString("Recent File List", key.c_str(), "");
+  }
+  GetProfileInt("Settings", "PreviewPages", 0);
+}
+
+void CWinApp::BeginWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
+void CWinApp::EndWaitCursor() { vk::fw::ChangeWaitCursor(-1); }
+void CWinApp::DoWaitCursor(int code) { vk::fw::ChangeWaitCursor(code > 0 ? 1 : (code < 0 ? -1 : 0)); }
+
+int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) {
+  UINT v = GetPrivateProfileInt(section, key, defaultValue, m_pszProfileName.c_str());
+  // The application profile's integers are 16-bit signed values.
+  return static_cast<int16_t>(v & 0xFFFF);
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) {
+  std::string text = FormatString("%d", static_cast<int>(static_cast<int16_t>(value)));
+  return WritePrivateProfileString(section, key, text.c_str(), m_pszProfileName.c_str());
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* key, const char* defaultValue) {
+  // Values come back whole: a long configuration list must survive a read and a save.
+  return GetPrivateProfileString(section, key, defaultValue, m_pszProfileName.c_str());
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* key, const char* value) {
+  return WritePrivateProfileString(section, key, value, m_pszProfileName.c_str());
+}
+
+int MessageBox(CWnd*, const char* text, const char* caption, UINT style) {
+  return vk::fw::CurrentFrontEnd().MessageBox(text ? text : "", caption ? caption : "", style);
+}
+
+CString GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                const char* fileName) {
+  vk::ini::Document doc;
+  if (Composed(fileName, doc)) return CString(vk::ini::GetString(doc, section, key, defaultValue));
+  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
+  return CString(vk::ini::GetString(path, section, key, defaultValue));
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
+  vk::ini::Document doc;
+  if (Composed(fileName, doc)) return static_cast<UINT>(vk::ini::GetInt(doc, section, key, defaultValue));
+  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
+  return static_cast<UINT>(vk::ini::GetInt(path, section, key, defaultValue));
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
+  std::string text;
+  if (vk::System().ComposedProfile(fileName ? fileName : "", text)) return FALSE;  // read only
+  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", true);
+  return vk::ini::WriteString(path, section, key, value, vk::System().NewLine()) ? TRUE : FALSE;
+}
+
+void AnsiUpper(CString& text) { vk::System().AnsiUpper(text.str()); }
+void AnsiLower(CString& text) { vk::System().AnsiLower(text.str()); }

@@ -1,0 +1,283 @@
+// The controls: buttons, edits, list boxes and combo boxes, with the behaviour the pages
+// rely on. Program calls never notify; user actions do.
+#include <algorithm>
+
+#include "platform/framework/frontend.h"
+#include "platform/framework/resources.h"
+#include "platform/framework/wnd.h"
+
+namespace {
+
+// The list controls' order: a case-insensitive comparison of the whole text, ASCII
+// letters folded and every other byte compared as unsigned.
+int CompareItems(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Sorted insertion point: after every entry that compares equal.
+template <class Items, class TextOf>
+size_t SortedPosition(const Items& items, const std::string& text, TextOf textOf) {
+  size_t pos = 0;
+  while (pos < items.size() && CompareItems(textOf(items[pos]), text) <= 0) ++pos;
+  return pos;
+}
+
+void Notify(CWnd* control, UINT code) {
+  if (CWnd* parent = control->GetParent()) parent->SendCommand(code, control->GetDlgCtrlID());
+}
+
+}  // namespace
+
+// Buttons ------------------------------------------------------------------
+
+void CButton::SetCheck(int check) { check_ = check; }
+
+void CButton::Click() {
+  if (controlKind_ == vk::fw::ControlKind::CheckBox) check_ = check_ ? 0 : 1;
+  Notify(this, BN_CLICKED);
+}
+
+BOOL CBitmapButton::LoadBitmaps(const char* name) {
+  bitmap_ = name ? name : "";
+  int w, h;
+  return vk::fw::BitmapSize(bitmap_.c_str(), w, h);
+}
+
+BOOL CBitmapButton::SubclassDlgItem(int id, CWnd* parent) {
+  CWnd* w = parent ? parent->GetDlgItem(id) : nullptr;
+  target_ = dynamic_cast<CButton*>(w);
+  return target_ != nullptr;
+}
+
+void CBitmapButton::SizeToContent() {
+  int w, h;
+  if (!target_ || !vk::fw::BitmapSize(bitmap_.c_str(), w, h)) return;
+  CRect r = target_->Rect();
+  target_->MoveWindow(r.left, r.top, w, h, FALSE);
+}
+
+// Edit ---------------------------------------------------------------------
+
+void CEdit::SetSel(int start, int end, BOOL) {
+  int len = static_cast<int>(text_.size());
+  if (start == -1) {
+    selStart_ = selEnd_;
+    return;
+  }
+  if (end < 0 || end > len) end = len;
+  if (start > len) start = len;
+  if (start > end) std::swap(start, end);
+  selStart_ = start;
+  selEnd_ = end;
+}
+
+void CEdit::Changed(const std::string& before) {
+  if (text_ != before) Notify(this, EN_CHANGE);
+}
+
+void CEdit::Clear() {
+  if (selStart_ >= selEnd_) return;
+  std::string before = text_;
+  text_.erase(static_cast<size_t>(selStart_), static_cast<size_t>(selEnd_ - selStart_));
+  selEnd_ = selStart_;
+  Changed(before);
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL) {
+  std::string before = text_;
+  std::string insert = text ? text : "";
+  text_.erase(static_cast<size_t>(selStart_), static_cast<size_t>(selEnd_ - selStart_));
+  if (limit_ > 0) {
+    int room = limit_ - static_cast<int>(text_.size());
+    if (room < 0) room = 0;
+    if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<size_t>(room));
+  }
+  text_.insert(static_cast<size_t>(selStart_), insert);
+  selStart_ += static_cast<int>(insert.size());
+  selEnd_ = selStart_;
+  Changed(before);
+}
+
+void CEdit::LimitText(int chars) { limit_ = chars > 0 ? chars : 0; }
+
+void CEdit::SetText(const std::string& text) {
+  std::string before = text_;
+  text_ = text;
+  selStart_ = selEnd_ = 0;
+  Changed(before);
+}
+
+void CEdit::Type(const std::string& text) {
+  std::string before = text_;
+  text_ = text;
+  if (limit_ > 0 && static_cast<int>(text_.size()) > limit_) text_.resize(static_cast<size_t>(limit_));
+  selStart_ = selEnd_ = static_cast<int>(text_.size());
+  Changed(before);
+}
+
+// List box -----------------------------------------------------------------
+
+int CListBox::InsertAt(size_t pos, const char* text) {
+  if (capacity_ >= 0 && static_cast<int>(items_.size()) >= capacity_) return refusal_;
+  items_.insert(items_.begin() + static_cast<long>(pos), Item{text ? text : "", false});
+  return static_cast<int>(pos);
+}
+
+int CListBox::AddString(const char* text) {
+  std::string t = text ? text : "";
+  size_t pos = Sorted() ? SortedPosition(items_, t, [](const Item& i) -> const std::string& { return i.text; })
+                        : items_.size();
+  return InsertAt(pos, t.c_str());
+}
+
+int CListBox::InsertString(int index, const char* text) {
+  if (index < -1 || index > GetCount()) return LB_ERR;
+  return InsertAt(index == -1 ? items_.size() : static_cast<size_t>(index), text);
+}
+
+int CListBox::DeleteString(UINT index) {
+  if (index >= items_.size()) return LB_ERR;
+  items_.erase(items_.begin() + static_cast<long>(index));
+  int count = GetCount();
+  if (static_cast<int>(index) < caret_) --caret_;
+  caret_ = std::clamp(caret_, 0, std::max(count - 1, 0));
+  anchor_ = std::clamp(anchor_, 0, std::max(count - 1, 0));
+  if (top_ >= count) top_ = std::max(count - 1, 0);
+  return count;
+}
+
+void CListBox::ResetContent() {
+  items_.clear();
+  caret_ = anchor_ = top_ = 0;
+}
+
+int CListBox::GetText(int index, CString& text) const {
+  if (index < 0 || index >= GetCount()) return LB_ERR;
+  text = items_[static_cast<size_t>(index)].text;
+  return text.GetLength();
+}
+
+int CListBox::GetTextLen(int index) const {
+  if (index < 0 || index >= GetCount()) return LB_ERR;
+  return static_cast<int>(items_[static_cast<size_t>(index)].text.size());
+}
+
+int CListBox::GetCurSel() const {
+  if (Extended()) return caret_;
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].selected) return static_cast<int>(i);
+  return LB_ERR;
+}
+
+int CListBox::SetCurSel(int index) {
+  if (Extended()) return LB_ERR;
+  for (auto& item : items_) item.selected = false;
+  if (index < 0 || index >= GetCount()) return LB_ERR;
+  items_[static_cast<size_t>(index)].selected = true;
+  caret_ = index;
+  return index;
+}
+
+int CListBox::GetSel(int index) const {
+  if (index < 0 || index >= GetCount()) return LB_ERR;
+  return items_[static_cast<size_t>(index)].selected ? 1 : 0;
+}
+
+int CListBox::SetSel(int index, BOOL select) {
+  if (!Extended()) return LB_ERR;
+  if (index == -1) {
+    for (auto& item : items_) item.selected = select != FALSE;
+    return 0;
+  }
+  if (index < 0 || index >= GetCount()) return LB_ERR;
+  items_[static_cast<size_t>(index)].selected = select != FALSE;
+  if (select) caret_ = index;
+  return 0;
+}
+
+int CListBox::GetSelCount() const {
+  if (!Extended()) return LB_ERR;
+  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.selected; }));
+}
+
+BOOL CListBox::SetTabStops(int count, const int* stops) {
+  tabStops_.assign(stops, stops + count);
+  return TRUE;
+}
+
+void CListBox::UserSelect(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  for (auto& item : items_) item.selected = false;
+  items_[static_cast<size_t>(index)].selected = true;
+  caret_ = anchor_ = index;
+  if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
+}
+
+void CListBox::UserToggle(int index) {
+  if (!Extended()) return UserSelect(index);
+  if (index < 0 || index >= GetCount()) return;
+  auto& item = items_[static_cast<size_t>(index)];
+  item.selected = !item.selected;
+  caret_ = anchor_ = index;
+  if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
+}
+
+void CListBox::UserExtendTo(int index) {
+  if (!Extended()) return UserSelect(index);
+  if (index < 0 || index >= GetCount()) return;
+  int lo = std::min(anchor_, index), hi = std::max(anchor_, index);
+  for (int i = 0; i < GetCount(); ++i) items_[static_cast<size_t>(i)].selected = i >= lo && i <= hi;
+  caret_ = index;
+  if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
+}
+
+void CListBox::UserDoubleClick(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  UserSelect(index);
+  if (style_ & LBS_NOTIFY) Notify(this, LBN_DBLCLK);
+}
+
+// Combo box ----------------------------------------------------------------
+
+int CComboBox::AddString(const char* text) {
+  if (capacity_ >= 0 && GetCount() >= capacity_) return refusal_;
+  std::string t = text ? text : "";
+  size_t pos = (style_ & CBS_SORT) ? SortedPosition(items_, t, [](const std::string& s) -> const std::string& { return s; })
+                                   : items_.size();
+  items_.insert(items_.begin() + static_cast<long>(pos), t);
+  if (sel_ >= static_cast<int>(pos)) ++sel_;
+  return static_cast<int>(pos);
+}
+
+int CComboBox::SetCurSel(int index) {
+  if (index < 0 || index >= GetCount()) {
+    sel_ = CB_ERR;
+    return CB_ERR;
+  }
+  sel_ = index;
+  return index;
+}
+
+void CComboBox::ResetContent() {
+  items_.clear();
+  sel_ = CB_ERR;
+}
+
+int CComboBox::GetLBText(int index, CString& text) const {
+  if (index < 0 || index >= GetCount()) return CB_ERR;
+  text = items_[static_cast<size_t>(index)];
+  return text.GetLength();
+}
+
+void CComboBox::UserSelect(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  sel_ = index;
+  Notify(this, CBN_SELCHANGE);
+}

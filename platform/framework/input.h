@@ -1,0 +1,40 @@
+// The one input layer of the window model: every front end turns its keys, clicks and
+// script lines into these user actions on the topmost window, so they cannot disagree.
+// Each action is one dispatched user action for the host (one snapshot of the machine).
+#pragma once
+
+#include <string>
+
+class CWnd;
+class CPropertySheet;
+
+namespace vk::fw {
+
+// The sheet at the bottom of the modal stack, if any.
+CPropertySheet* ActiveSheet();
+// The window whose controls the user reaches: the open dialog, else the sheet's page.
+CWnd* InputWindow();
+// A control of the input window, or one of the sheet's own buttons when the page has
+// no control with that id.
+CWnd* FindControl(int id);
+
+// Each returns false with a reason when the action cannot be done (no such tab or
+// control, wrong kind, item out of range, disabled control).
+bool ActivateTab(const std::string& labelPrefix, std::string& error);
+bool ActivateTabIndex(int index, std::string& error);
+bool Click(int id, std::string& error);
+bool Select(int id, int item, std::string& error);
+bool Toggle(int id, int item, std::string& error);
+bool ExtendTo(int id, int item, std::string& error);
+bool DoubleClick(int id, int item, std::string& error);
+bool Type(int id, const std::string& text, std::string& error);
+// Enter, Escape, F1, Alt+F4.
+bool Key(const std::string& name, std::string& error);
+// A system-menu item by its text without "&" and "...".
+bool SysMenu(const std::string& item, std::string& error);
+bool SysCommand(unsigned command, std::string& error);
+
+// Strips "&" and a trailing "..." from a menu text.
+std::string PlainMenuText(const std::string& text);
+
+}  // namespace vk::fw

@@ -1,0 +1,18 @@
+#include "platform/framework/resources.h"
+
+namespace vk::fw {
+namespace {
+Resources table;
+}
+
+void SetResources(const Resources& resources) { table = resources; }
+
+const DialogTemplate* FindDialog(int id) { return table.findDialog ? table.findDialog(id) : nullptr; }
+
+const char* FindString(UINT id) { return table.findString ? table.findString(id) : nullptr; }
+
+bool BitmapSize(const char* name, int& width, int& height) {
+  return table.bitmapSize && table.bitmapSize(name, width, height);
+}
+
+}  // namespace vk::fw

@@ -1,0 +1,293 @@
+#include "platform/ini/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace vk::ini::detail {
+namespace {
+
+// The kernel's own limit on links followed while resolving one path.
+constexpr int kMaxLinkHops = 40;
+
+struct SplitPath {
+  std::string dir;   // "." for a bare name
+  std::string base;  // empty when the path ends in '/'
+};
+
+SplitPath Split(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string JoinDir(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Reset(); }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes and reports the close's own error (a deferred write error shows up there).
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenRetry(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool SyncRetry(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+// A name for a temporary file that is unlikely to collide; collisions are still handled
+// by the exclusive create (or link) and a retry.
+std::string TempName(const std::string& target) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(
+                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (counter.fetch_add(1) << 40);
+  // splitmix64 finaliser, so consecutive inputs give unrelated names.
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(x));
+  return TempPrefixFor(target) + suffix;
+}
+
+struct ExistingFile {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Gives the new file the old one's owner and mode. Changing the owner only works for a
+// privileged writer (who must not take over a user's profile); for anyone else it is
+// refused and harmless, as the writer then owns the file already or wrote it in a shared
+// folder. The owner goes first because chown clears set-id bits.
+void CopyAttributes(int fd, const ExistingFile& old) {
+  if (!old.exists) return;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.uid || now.st_gid != old.gid)) {
+    (void)::fchown(fd, old.uid, old.gid);
+  }
+  (void)::fchmod(fd, old.mode);
+}
+
+// Writes and flushes `content` into a file that has no name yet (O_TMPFILE), then links
+// it under a temporary name. A writer killed before the link leaves nothing behind.
+// Returns the temporary name, or "" when the file system cannot do this (the caller then
+// falls back to a named temporary file).
+std::string WriteUnnamed(const std::string& target, const std::string& dir,
+                         std::string_view content, const ExistingFile& old, bool& failed) {
+  failed = false;
+#ifdef O_TMPFILE
+  Fd fd(OpenRetry(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!fd.ok()) return "";
+  CopyAttributes(fd.get(), old);
+  if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get())) {
+    failed = true;
+    return "";
+  }
+  char procPath[64];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempName(target);
+    if (::linkat(AT_FDCWD, procPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (!fd.Close()) {
+        ::unlink(name.c_str());
+        failed = true;
+        return "";
+      }
+      return name;
+    }
+    if (errno != EEXIST) return "";
+  }
+#else
+  (void)target;
+  (void)dir;
+  (void)content;
+  (void)old;
+#endif
+  return "";
+}
+
+// The portable way: an exclusively created temporary file, removed again on failure.
+std::string WriteNamed(const std::string& target, std::string_view content,
+                       const ExistingFile& old) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempName(target);
+    // 0666 lets the umask decide a new file's mode, as a plain create would.
+    Fd fd(OpenRetry(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.ok()) {
+      if (errno == EEXIST) continue;
+      return "";
+    }
+    CopyAttributes(fd.get(), old);
+    if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get()) || !fd.Close()) {
+      ::unlink(name.c_str());
+      return "";
+    }
+    return name;
+  }
+  return "";
+}
+
+// Makes the rename itself durable; a failure here does not undo the write.
+void SyncDir(const std::string& dir) {
+  Fd fd(OpenRetry(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.ok()) (void)SyncRetry(fd.get());
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing
+  // for a regular file.
+  Fd fd(OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.ok()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kError;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadStatus::kError;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return ReadStatus::kError;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return ReadStatus::kOk;
+}
+
+std::optional<std::string> ResolveWriteTarget(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    if (Split(current).base.empty()) return std::nullopt;
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buf(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 256);
+    ssize_t n;
+    for (;;) {
+      n = ::readlink(current.c_str(), buf.data(), buf.size());
+      if (n < 0) return std::nullopt;
+      if (static_cast<size_t>(n) < buf.size()) break;
+      buf.resize(buf.size() * 2);  // the link changed under us: try a bigger buffer
+    }
+    std::string link(buf.data(), static_cast<size_t>(n));
+    current = link.starts_with('/') ? link : JoinDir(Split(current).dir, link);
+  }
+  return std::nullopt;  // a loop, or a chain longer than the kernel would follow
+}
+
+std::string FileLock::LockPathFor(const std::string& target) {
+  SplitPath parts = Split(target);
+  return JoinDir(parts.dir, "." + parts.base + ".lock");
+}
+
+std::optional<FileLock> FileLock::Acquire(const std::string& target) {
+  std::string path = LockPathFor(target);
+  // O_NOFOLLOW: a link planted under the lock's name must not make a privileged writer
+  // create a file elsewhere.
+  int fd = OpenRetry(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    // Someone else's lock file: flock() needs no write access.
+    fd = OpenRetry(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) return std::nullopt;
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return FileLock(fd);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+std::string TempPrefixFor(const std::string& target) {
+  SplitPath parts = Split(target);
+  return JoinDir(parts.dir, "." + parts.base + ".tmp-");
+}
+
+bool ReplaceFile(const std::string& target, std::string_view content) {
+  SplitPath parts = Split(target);
+  if (parts.base.empty()) return false;
+
+  ExistingFile old;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    old = {true, static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+  }
+
+  bool failed = false;
+  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed);
+  if (failed) return false;
+  if (temp.empty()) temp = WriteNamed(target, content, old);
+  if (temp.empty()) return false;
+
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncDir(parts.dir);
+  return true;
+}
+
+}  // namespace vk::ini::detail

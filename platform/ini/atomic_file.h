@@ -1,0 +1,65 @@
+// File handling under the profile engine: whole-file reads, the advisory lock around a
+// read-modify-write, and the crash-safe replacement of a file by a new version of it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vk::ini::detail {
+
+enum class ReadStatus {
+  kOk,       // the file was read whole
+  kMissing,  // there is no such file (a write may create it)
+  kError,    // it exists but cannot be read, or it is no regular file
+};
+
+// Reads the whole file at `path` into `out`. Only regular files are read: a FIFO or a
+// device must not block or stream a profile read forever.
+ReadStatus ReadWholeFile(const std::string& path, std::string& out);
+
+// Follows the chain of symbolic links that starts at `path` and returns the file a write
+// must replace (which need not exist yet: a dangling link is written through, as opening
+// it for writing would). nullopt for a loop of links or a path with no file name.
+std::optional<std::string> ResolveWriteTarget(const std::string& path);
+
+// An exclusive advisory lock for the read-modify-write of one file.
+//
+// The file itself cannot carry the lock: every write replaces it by rename, so a second
+// writer that opened the old file would hold a lock on a file nobody reads any more. The
+// lock lives instead on a hidden companion ".<name>.lock" in the same folder, which is
+// never renamed or removed (removing it would let two writers lock two different lock
+// files). It is hidden so a folder listing shows only the profile. flock() is used rather
+// than fcntl() locks because those belong to the process and vanish when any descriptor
+// of the file is closed, and they do not exclude two threads of one process; flock()
+// locks belong to the open file description and the kernel releases them when a writer
+// dies, so a killed writer never leaves the profile locked.
+class FileLock {
+ public:
+  // Blocks until the lock of `target` is held; nullopt when the lock file cannot be
+  // opened or created (for instance when the folder is missing).
+  static std::optional<FileLock> Acquire(const std::string& target);
+
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  ~FileLock();
+
+  static std::string LockPathFor(const std::string& target);
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Replaces `target` with `content` so that a reader (or a crash) sees either the old file
+// or the new one, never a part: the content goes to a temporary file in the same folder,
+// is flushed to disk and renamed over the target. An existing file's mode and owner are
+// carried over. False when anything fails; no temporary file is left behind then.
+bool ReplaceFile(const std::string& target, std::string_view content);
+
+// Prefix of the temporary files ReplaceFile makes next to `target` (for tests that check
+// that none is left behind).
+std::string TempPrefixFor(const std::string& target);
+
+}  // namespace vk::ini::detail

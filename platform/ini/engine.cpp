@@ -1,0 +1,333 @@
+#include "platform/ini/engine.h"
+
+#include "platform/ini/atomic_file.h"
+
+namespace vk::ini {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// A written name or value must stay on its one line.
+std::string OneLine(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  }
+  return out;
+}
+
+std::string_view Unquote(std::string_view v) {
+  if (v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    return v.substr(1, v.size() - 2);
+  }
+  return v;
+}
+
+// What one line of the file is. Names and values are trimmed views into the line.
+struct LineInfo {
+  enum Kind { kOther, kComment, kSection, kKey } kind = kOther;
+  std::string_view name;   // section or key name
+  std::string_view value;  // key lines only, quotes kept
+};
+
+LineInfo Classify(std::string_view text) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return {};
+  if (t.front() == ';') return {LineInfo::kComment, {}, {}};
+  if (t.front() == '[') {
+    size_t close = t.rfind(']');
+    if (close != std::string_view::npos) {
+      return {LineInfo::kSection, Trim(t.substr(1, close - 1)), {}};
+    }
+    // No closing bracket: not a section header; it may still be a key line below.
+  }
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return {};
+  return {LineInfo::kKey, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+// Decimal reading as the classic integer read does it, in unsigned arithmetic so that
+// overflow wraps modulo 2^32 instead of being undefined.
+int32_t ParseInt(std::string_view v) {
+  size_t i = 0;
+  while (i < v.size() && IsBlank(v[i])) ++i;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+    negative = v[i] == '-';
+    ++i;
+  }
+  uint32_t n = 0;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+    n = n * 10u + static_cast<uint32_t>(v[i] - '0');
+  }
+  if (negative) n = 0u - n;
+  return static_cast<int32_t>(n);  // modular since C++20
+}
+
+std::string Listing(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) {
+    if (name.empty()) continue;  // it would read as the end of the listing
+    out += name;
+    out += '\0';
+  }
+  return out;
+}
+
+}  // namespace
+
+// Line-level access to a document, kept out of the public header.
+struct DocumentAccess {
+  using Line = Document::Line;
+
+  static LineInfo Info(const Document& d, size_t i) { return Classify(d.lines_[i].text); }
+
+  // Index of the header of the first section with this (trimmed) name.
+  static std::optional<size_t> FindSection(const Document& d, std::string_view name) {
+    for (size_t i = 0; i < d.lines_.size(); ++i) {
+      LineInfo info = Info(d, i);
+      if (info.kind == LineInfo::kSection && SameName(info.name, name)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // One past the last line of the section whose header is at `header`.
+  static size_t SectionEnd(const Document& d, size_t header) {
+    size_t i = header + 1;
+    while (i < d.lines_.size() && Info(d, i).kind != LineInfo::kSection) ++i;
+    return i;
+  }
+
+  static std::optional<size_t> FindKey(const Document& d, size_t header, std::string_view key) {
+    size_t end = SectionEnd(d, header);
+    for (size_t i = header + 1; i < end; ++i) {
+      LineInfo info = Info(d, i);
+      if (info.kind == LineInfo::kKey && SameName(info.name, key)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // New lines copy the line end the file already uses (its first one).
+  static std::string NewLine(const Document& d) {
+    for (const Line& line : d.lines_) {
+      if (!line.end.empty()) return line.end;
+    }
+    return d.defaultNewLine_.empty() ? "\n" : d.defaultNewLine_;
+  }
+
+  static void InsertAfter(Document& d, size_t index, std::string text) {
+    std::string nl = NewLine(d);
+    if (d.lines_[index].end.empty()) d.lines_[index].end = nl;
+    d.lines_.insert(d.lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                    Line{std::move(text), nl});
+  }
+
+  static void Append(Document& d, std::string text) {
+    std::string nl = NewLine(d);
+    if (!d.lines_.empty() && d.lines_.back().end.empty()) d.lines_.back().end = nl;
+    d.lines_.push_back(Line{std::move(text), nl});
+  }
+};
+
+Document Document::Parse(std::string_view bytes) {
+  Document doc;
+  if (bytes.starts_with(kBom)) {
+    doc.bom_ = kBom;
+    bytes.remove_prefix(kBom.size());
+  }
+  while (!bytes.empty()) {
+    size_t cut = bytes.find_first_of("\r\n");
+    if (cut == std::string_view::npos) {
+      doc.lines_.push_back(Line{std::string(bytes), ""});
+      break;
+    }
+    size_t endLength = bytes[cut] == '\r' && cut + 1 < bytes.size() && bytes[cut + 1] == '\n' ? 2 : 1;
+    doc.lines_.push_back(Line{std::string(bytes.substr(0, cut)), std::string(bytes.substr(cut, endLength))});
+    bytes.remove_prefix(cut + endLength);
+  }
+  return doc;
+}
+
+std::string Document::Serialize() const {
+  std::string out = bom_;
+  for (const Line& line : lines_) {
+    out += line.text;
+    out += line.end;
+  }
+  return out;
+}
+
+std::optional<std::string> Document::Get(std::string_view section, std::string_view key) const {
+  auto header = DocumentAccess::FindSection(*this, Trim(section));
+  if (!header) return std::nullopt;
+  auto line = DocumentAccess::FindKey(*this, *header, Trim(key));
+  if (!line) return std::nullopt;
+  return std::string(Unquote(DocumentAccess::Info(*this, *line).value));
+}
+
+std::vector<std::string> Document::SectionNames() const {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    LineInfo info = DocumentAccess::Info(*this, i);
+    if (info.kind == LineInfo::kSection) names.emplace_back(info.name);
+  }
+  return names;
+}
+
+std::optional<std::vector<std::string>> Document::KeyNames(std::string_view section) const {
+  auto header = DocumentAccess::FindSection(*this, Trim(section));
+  if (!header) return std::nullopt;
+  std::vector<std::string> names;
+  size_t end = DocumentAccess::SectionEnd(*this, *header);
+  for (size_t i = *header + 1; i < end; ++i) {
+    LineInfo info = DocumentAccess::Info(*this, i);
+    if (info.kind == LineInfo::kKey) names.emplace_back(info.name);
+  }
+  return names;
+}
+
+std::vector<std::pair<Document::Section, std::vector<Document::Entry>>> Document::All() const {
+  std::vector<std::pair<Section, std::vector<Entry>>> all;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    LineInfo info = DocumentAccess::Info(*this, i);
+    int number = static_cast<int>(i) + 1;
+    if (info.kind == LineInfo::kSection) {
+      all.push_back({Section{std::string(info.name), number}, {}});
+    } else if (info.kind == LineInfo::kKey && !all.empty()) {
+      all.back().second.push_back(Entry{std::string(info.name), std::string(info.value), number});
+    }
+  }
+  return all;
+}
+
+void Document::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string name = std::string(Trim(OneLine(section)));
+  std::string keyName = std::string(Trim(OneLine(key)));
+  std::string text = OneLine(value);
+
+  auto header = DocumentAccess::FindSection(*this, name);
+  if (!header) {
+    DocumentAccess::Append(*this, "[" + name + "]");
+    DocumentAccess::Append(*this, keyName + "=" + text);
+    return;
+  }
+  if (auto line = DocumentAccess::FindKey(*this, *header, keyName)) {
+    // The file's own spelling of the key is kept; only the value changes.
+    std::string fileKey(DocumentAccess::Info(*this, *line).name);
+    lines_[*line].text = fileKey + "=" + text;
+    return;
+  }
+  // After the section's last key line, so blank lines and comments that end the section
+  // stay where they are; right after the header when the section has no key yet.
+  size_t after = *header;
+  size_t end = DocumentAccess::SectionEnd(*this, *header);
+  for (size_t i = *header + 1; i < end; ++i) {
+    if (DocumentAccess::Info(*this, i).kind == LineInfo::kKey) after = i;
+  }
+  DocumentAccess::InsertAfter(*this, after, keyName + "=" + text);
+}
+
+void Document::DeleteKey(std::string_view section, std::string_view key) {
+  auto header = DocumentAccess::FindSection(*this, Trim(OneLine(section)));
+  if (!header) return;
+  auto line = DocumentAccess::FindKey(*this, *header, Trim(OneLine(key)));
+  if (!line) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+}
+
+void Document::DeleteSection(std::string_view section) {
+  auto header = DocumentAccess::FindSection(*this, Trim(OneLine(section)));
+  if (!header) return;
+  size_t end = DocumentAccess::SectionEnd(*this, *header);
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*header),
+               lines_.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::string bytes;
+  if (detail::ReadWholeFile(path, bytes) != detail::ReadStatus::kOk) return std::nullopt;
+  return bytes;
+}
+
+std::string GetString(const Document& doc, const char* section, const char* key,
+                      const char* defaultValue) {
+  if (section == nullptr) return Listing(doc.SectionNames());
+  if (key == nullptr) {
+    auto names = doc.KeyNames(section);
+    return names ? Listing(*names) : std::string();
+  }
+  if (auto value = doc.Get(section, key)) return *value;
+  return std::string(TrimRight(defaultValue ? defaultValue : ""));
+}
+
+int32_t GetInt(const Document& doc, const char* section, const char* key, int32_t defaultValue) {
+  if (section == nullptr || key == nullptr) return defaultValue;
+  auto value = doc.Get(section, key);
+  if (!value || value->empty()) return defaultValue;
+  return ParseInt(*value);
+}
+
+std::string GetString(const std::string& path, const char* section, const char* key,
+                      const char* defaultValue) {
+  // No lock: writers replace the file by rename, so a read sees one whole version.
+  auto bytes = ReadFile(path);
+  return GetString(Document::Parse(bytes ? *bytes : std::string()), section, key, defaultValue);
+}
+
+int32_t GetInt(const std::string& path, const char* section, const char* key, int32_t defaultValue) {
+  auto bytes = ReadFile(path);
+  if (!bytes) return defaultValue;
+  return GetInt(Document::Parse(*bytes), section, key, defaultValue);
+}
+
+bool WriteString(const std::string& path, const char* section, const char* key,
+                 const char* value, const std::string& newline) {
+  if (section == nullptr) return false;
+  auto target = detail::ResolveWriteTarget(path);
+  if (!target) return false;
+  auto lock = detail::FileLock::Acquire(*target);
+  if (!lock) return false;
+
+  std::string old;
+  detail::ReadStatus status = detail::ReadWholeFile(*target, old);
+  // A file that exists but cannot be read must not be replaced by one built from nothing.
+  if (status == detail::ReadStatus::kError) return false;
+
+  Document doc = Document::Parse(old);
+  doc.SetDefaultNewLine(newline);
+  if (key == nullptr) {
+    doc.DeleteSection(section);
+  } else if (value == nullptr) {
+    doc.DeleteKey(section, key);
+  } else {
+    doc.Set(section, key, value);
+  }
+  std::string updated = doc.Serialize();
+  if (updated == old) return true;  // nothing changed (for a missing file: nothing to delete)
+  return detail::ReplaceFile(*target, updated);
+}
+
+}  // namespace vk::ini

@@ -1,0 +1,93 @@
+// The private-profile engine: INI files read and written with the observable semantics
+// of the classic profile functions. Paths here are real file-system paths; mapping the
+// program's file names onto them is the host's job (SystemServices::ResolveProfilePath).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vk::ini {
+
+// A parsed file that keeps every line, so a rewrite changes only what it must.
+class Document {
+ public:
+  struct Entry {
+    std::string key;    // trimmed
+    std::string value;  // trimmed, quotes kept (Get strips them)
+    int line = 0;       // 1-based line number in the file
+  };
+  struct Section {
+    std::string name;  // trimmed
+    int line = 0;
+  };
+
+  static Document Parse(std::string_view bytes);
+  std::string Serialize() const;
+
+  // The value of the first matching key in the first matching section, with the
+  // surrounding quote pair removed; nullopt when the section or key is missing.
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // Section names in file order (every section line, duplicates included).
+  std::vector<std::string> SectionNames() const;
+  // Key names of the first matching section in file order; nullopt when it is missing.
+  std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
+  // Every section with its entries, in file order (for readers that report line numbers).
+  // Key lines above the first section belong to no section and are not listed.
+  std::vector<std::pair<Section, std::vector<Entry>>> All() const;
+
+  // Sets a value (creating section and key as needed), deletes a key, deletes a section.
+  // CR, LF and NUL in names and values become blanks.
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void DeleteSection(std::string_view section);
+
+  // Line end used for lines added to a file that had none to copy (a new file).
+  void SetDefaultNewLine(std::string newline) { defaultNewLine_ = std::move(newline); }
+
+ private:
+  struct Line {
+    std::string text;  // without its line end
+    std::string end;   // "\r\n", "\n", "\r" or "" for a last line without one
+  };
+  std::string bom_;
+  std::vector<Line> lines_;
+  std::string defaultNewLine_ = "\n";
+  friend struct DocumentAccess;
+};
+
+// Reading, with the classic semantics:
+//   section == nullptr: every section name followed by '\0'
+//   key == nullptr:     every key name of the section followed by '\0' ("" when the
+//                       file or section is missing; the default is not a key name)
+//   otherwise:          the value, or the default (trailing blanks trimmed; null is "")
+// An empty name cannot be told from the end of a '\0'-separated listing, so listings
+// leave empty section and key names out.
+std::string GetString(const std::string& path, const char* section, const char* key,
+                      const char* defaultValue);
+// The same reads on a document already in memory (a profile the host composes as text).
+std::string GetString(const Document& doc, const char* section, const char* key,
+                      const char* defaultValue);
+int32_t GetInt(const Document& doc, const char* section, const char* key, int32_t defaultValue);
+
+// Integer reading: blanks skipped, optional sign, digits up to the first non-digit, no
+// digits gives 0; an empty value or a missing key gives the default. Wraps modulo 2^32.
+int32_t GetInt(const std::string& path, const char* section, const char* key, int32_t defaultValue);
+
+// Writing: value == nullptr deletes the key, key == nullptr deletes the section.
+// Creates the file (not its folder). Crash-safe (temporary file in the same folder,
+// flushed, renamed over the old one; a symlink stays a symlink and its target is
+// replaced) and holds an advisory lock around the read-modify-write. `newline` is the
+// line end of a new file. False when the file could not be written (a missing folder
+// included) or the section is null. A change that leaves the file as it was (deleting
+// what is not there) writes nothing, creates no file and gives true.
+bool WriteString(const std::string& path, const char* section, const char* key,
+                 const char* value, const std::string& newline);
+
+// Reads a whole file; nullopt when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path);
+
+}  // namespace vk::ini

@@ -1,0 +1,26 @@
+// The program's dialog templates: the About box, the six property pages and the location
+// prompt, as a resource compiler would have laid them out.
+#pragma once
+
+#include "platform/framework/templates.h"
+
+namespace vk::res {
+
+constexpr int IDD_ABOUT = 100;
+constexpr int IDD_CONFIG = 103;
+constexpr int IDD_TASK = 104;
+constexpr int IDD_SYSTEM = 105;
+constexpr int IDD_SYS32 = 108;
+constexpr int IDD_OPTIONS = 110;
+constexpr int IDD_COMPARE = 111;
+constexpr int IDD_PROFILE_ENTRY = 114;
+
+// Every template id, in ascending order, for callers that want to walk them all.
+constexpr int kDialogIds[] = {IDD_ABOUT,   IDD_CONFIG,  IDD_TASK,    IDD_SYSTEM,
+                              IDD_SYS32,   IDD_OPTIONS, IDD_COMPARE, IDD_PROFILE_ENTRY};
+
+// The template with this id, or nullptr when there is none. The templates live for the
+// whole run; the pointer stays valid.
+const vk::fw::DialogTemplate* FindDialog(int id);
+
+}  // namespace vk::res

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs one transcript case: a file with sections introduced by lines
+#   --- scenario   the scenario file (optional; without it the command runs as given)
+#   --- script     the script fed to the driver
+#   --- args       extra command-line arguments, one per line (optional; replaces the
+#                  default "--scenario S --script T"); S and T stand for the two files
+#   --- expect     the expected standard output
+#   --- stderr     the expected standard error (optional; checked only when present)
+#   --- status N   the expected exit status (default 0)
+# Lines before the first section are comments.
+set -u
+vorkane=$1
+case_file=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+awk -v dir="$work" '
+  /^--- / {
+    sec = $2
+    if (sec == "status") { print $3 > (dir "/status"); sec = "" }
+    else { out = dir "/" sec; printf "" > out }
+    next
+  }
+  sec != "" { print >> out }
+' "$case_file"
+
+args=()
+if [ -f "$work/args" ]; then
+  while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    line=${line//@S/$work/scenario}
+    line=${line//@T/$work/script}
+    args+=("$line")
+  done < "$work/args"
+else
+  [ -f "$work/scenario" ] && args+=(--scenario "$work/scenario")
+  args+=(--script "$work/script")
+fi
+[ -f "$work/script" ] || : > "$work/script"
+[ -f "$work/expect" ] || : > "$work/expect"
+want_status=0
+[ -f "$work/status" ] && want_status=$(cat "$work/status")
+
+(cd "$work" && env -u VISUAL -u EDITOR XDG_CONFIG_HOME="$work/config" HOME="$work/home" \
+   timeout 30 "$vorkane" "${args[@]}" < /dev/null > "$work/out" 2> "$work/err")
+status=$?
+
+ok=1
+# Paths to the case's temporary folder print as @W so expectations stay stable.
+sed -i "s|$work|@W|g" "$work/out" "$work/err"
+if ! diff -u "$work/expect" "$work/out" > "$work/diff"; then
+  echo "standard output differs from the expectation:"; cat "$work/diff"; ok=0
+fi
+if [ -f "$work/stderr" ] && ! diff -u "$work/stderr" "$work/err" > "$work/diff"; then
+  echo "standard error differs from the expectation:"; cat "$work/diff"; ok=0
+fi
+if [ "$status" != "$want_status" ]; then
+  echo "exit status $status, expected $want_status"; echo "standard error:"; cat "$work/err"; ok=0
+fi
+[ $ok = 1 ] && exit 0 || exit 1

@@ -1,0 +1,448 @@
+// The private-profile engine: reading, writing and file handling, on files made here.
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ini/engine.h"
+
+namespace vk::ini {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+class IniEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vk_ini_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ + "/test.ini";
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+
+  void Put(const std::string& bytes) { PutAt(path_, bytes); }
+  static void PutAt(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string Bytes() const { return ReadFile(path_).value_or("<missing>"); }
+
+  std::vector<std::string> DirEntries() const {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir_.c_str());
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    return names;
+  }
+  // Temporary files of ours that outlived a write.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> temps;
+    for (const std::string& n : DirEntries()) {
+      if (n.find(".tmp-") != std::string::npos) temps.push_back(n);
+    }
+    return temps;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+// ---------------------------------------------------------------- reading values
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  const char* section;
+  const char* key;
+  const char* def;
+  std::string expected;
+};
+
+TEST_F(IniEngineTest, ReadsValues) {
+  const ReadCase cases[] = {
+      {"plain", "[S]\nk=v\n", "S", "k", "d", "v"},
+      {"blanks around names and value", " \t[ S \t] \n \t k \t=  v w \t\n", "S", "k", "d", "v w"},
+      {"caller's names trimmed", "[S]\nk=v\n", " \tS ", "\tk  ", "d", "v"},
+      {"case of names", "[OpTions]\nConFirm=1\n", "oPTIONS", "CONFIRM", "d", "1"},
+      {"split at first '='", "[S]\nk = a=b = c\n", "S", "k", "d", "a=b = c"},
+      {"text up to the last ']'", "[a]b] junk\nk=v\n", "a]b", "k", "d", "v"},
+      {"first section wins", "[S]\nx=1\n[s]\nk=second\n", "S", "k", "d", "d"},
+      {"first key wins", "[S]\nk=first\nK=second\n", "S", "k", "d", "first"},
+      {"empty value is not the default", "[S]\nk=\n", "S", "k", "d", ""},
+      {"blank-only value is empty", "[S]\nk=  \t\n", "S", "k", "d", ""},
+      {"double quotes stripped", "[S]\nk=\" a b \"\n", "S", "k", "d", " a b "},
+      {"single quotes stripped", "[S]\nk='x'\n", "S", "k", "d", "x"},
+      {"only the outer pair", "[S]\nk=\"\"x\"\"\n", "S", "k", "d", "\"x\""},
+      {"empty quoted value", "[S]\nk=\"\"\n", "S", "k", "d", ""},
+      {"lone quote kept", "[S]\nk=\"\n", "S", "k", "d", "\""},
+      {"mismatched quotes kept", "[S]\nk=\"x'\n", "S", "k", "d", "\"x'"},
+      {"quote inside kept", "[S]\nk=a\"b\"\n", "S", "k", "d", "a\"b\""},
+      {"comment is no key", "[S]\n;k=v\n  ; k=w\n", "S", "k", "d", "d"},
+      {"comment does not open a section", ";[S]\nk=v\n[S]\n", "S", "k", "d", "d"},
+      {"line without '=' is no key", "[S]\nk\nk=v\n", "S", "k", "d", "v"},
+      {"key before any section", "k=v\n[S]\n", "S", "k", "d", "d"},
+      {"'[' without ']' is a key line", "[S]\n[k=v\n", "S", "[k", "d", "v"},
+      {"'#' is not a comment", "[S]\n#k=v\n", "S", "#k", "d", "v"},
+      {"missing section", "[S]\nk=v\n", "T", "k", "d", "d"},
+      {"missing key", "[S]\nk=v\n", "S", "x", "d", "d"},
+      {"key of the next section", "[S]\n[T]\nk=v\n", "S", "k", "d", "d"},
+      {"default's trailing blanks trimmed", "", "S", "k", "  d \t ", "  d"},
+      {"null default", "", "S", "k", nullptr, ""},
+      {"CR line ends", "[S]\rk=v\rj=w", "S", "j", "d", "w"},
+      {"CR LF line ends", "[S]\r\nk=v\r\n", "S", "k", "d", "v"},
+      {"mixed line ends", "[S]\r\na=1\rb=2\nc=3", "S", "c", "d", "3"},
+      {"BOM skipped", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "d", "v"},
+      {"last line without line end", "[S]\nk=v", "S", "k", "d", "v"},
+      {"long value whole", "[S]\nk=" + std::string(100000, 'x') + "\n", "S", "k", "d",
+       std::string(100000, 'x')},
+      {"bytes above 127 compared exactly", "[\xC4]\nk=v\n", "\xE4", "k", "d", "d"},
+  };
+  for (const ReadCase& c : cases) {
+    Put(c.file);
+    EXPECT_EQ(GetString(path_, c.section, c.key, c.def), c.expected) << c.name;
+  }
+}
+
+TEST_F(IniEngineTest, MissingOrUnreadableFileGivesDefaults) {
+  EXPECT_EQ(GetString(path_, "S", "k", "def "), "def");
+  EXPECT_EQ(GetString(path_, nullptr, nullptr, "def"), "");
+  EXPECT_EQ(GetString(path_, "S", nullptr, "def"), "");
+  EXPECT_EQ(GetInt(path_, "S", "k", 42), 42);
+  // A directory in the file's place reads as no file.
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  EXPECT_EQ(GetString(path_, "S", "k", "def"), "def");
+  EXPECT_FALSE(ReadFile(path_).has_value());
+}
+
+TEST_F(IniEngineTest, ReadsFifoWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_EQ(GetString(path_, "S", "k", "def"), "def");
+}
+
+TEST_F(IniEngineTest, ListsSectionsAndKeys) {
+  Put("\xEF\xBB\xBF"
+      "top=ignored\n"
+      "[One]\n"
+      "a=1\n"
+      ";hidden=1\n"
+      "  B = 2\n"
+      "no equals sign\n"
+      "a=dup\n"
+      "=empty name\n"
+      "[ Two ]\n"
+      "; [Three]\n"
+      "[one]\n"
+      "c=3\n"
+      "[]\n");
+  EXPECT_EQ(GetString(path_, nullptr, nullptr, "d"), "One\0Two\0one\0"s);
+  EXPECT_EQ(GetString(path_, nullptr, "ignored", "d"), "One\0Two\0one\0"s);
+  EXPECT_EQ(GetString(path_, " ONE ", nullptr, "d"), "a\0B\0a\0"s);
+  EXPECT_EQ(GetString(path_, "Two", nullptr, "d"), ""s);
+  EXPECT_EQ(GetString(path_, "Four", nullptr, "d"), ""s);
+
+  Document doc = Document::Parse(Bytes());
+  EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"One", "Two", "one", ""}));
+  EXPECT_EQ(doc.KeyNames("one"), (std::vector<std::string>{"a", "B", "a", ""}));
+  EXPECT_FALSE(doc.KeyNames("Four").has_value());
+}
+
+TEST_F(IniEngineTest, AllReportsLineNumbers) {
+  Document doc = Document::Parse("\xEF\xBB\xBF; head\r\nk=out\r\n[A]\r\nx = \"1\" \r\n\r\ny=2\r\n[B]\r\n");
+  auto all = doc.All();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].first.name, "A");
+  EXPECT_EQ(all[0].first.line, 3);
+  ASSERT_EQ(all[0].second.size(), 2u);
+  EXPECT_EQ(all[0].second[0].key, "x");
+  EXPECT_EQ(all[0].second[0].value, "\"1\"");
+  EXPECT_EQ(all[0].second[0].line, 4);
+  EXPECT_EQ(all[0].second[1].line, 6);
+  EXPECT_EQ(all[1].first.name, "B");
+  EXPECT_EQ(all[1].first.line, 7);
+  EXPECT_TRUE(all[1].second.empty());
+}
+
+struct IntCase {
+  const char* value;  // nullptr: the key is missing
+  int32_t expected;
+};
+
+TEST_F(IniEngineTest, ReadsIntegers) {
+  const IntCase cases[] = {
+      {"0", 0},
+      {"42", 42},
+      {"-1", -1},
+      {"+7", 7},
+      {" \t 12", 12},
+      {"12abc", 12},
+      {"12 34", 12},
+      {"-", 0},
+      {"+", 0},
+      {"abc", 0},
+      {"- 5", 0},
+      {"--5", 0},
+      {"0x10", 0},
+      {"\"15\"", 15},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"2147483648", INT32_MIN},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      {"4294967297", 1},
+      {"-2147483648", INT32_MIN},
+      {"-4294967297", -1},
+      {"99999999999999999999", static_cast<int32_t>(1661992959u)},  // 10^20 - 1 mod 2^32
+      {"", 99},
+      {"\"\"", 99},
+      {nullptr, 99},
+  };
+  for (const IntCase& c : cases) {
+    Put(c.value ? "[S]\nk=" + std::string(c.value) + "\n" : "[S]\n");
+    EXPECT_EQ(GetInt(path_, "S", "k", 99), c.expected) << (c.value ? c.value : "(missing)");
+  }
+  Put("[T]\nk=5\n");
+  EXPECT_EQ(GetInt(path_, "S", "k", -3), -3);
+}
+
+// ---------------------------------------------------------------- writing
+
+struct WriteCase {
+  const char* name;
+  std::string before;  // "<none>": no file
+  const char* section;
+  const char* key;
+  const char* value;
+  std::string after;
+};
+
+TEST_F(IniEngineTest, WritesInPlace) {
+  const std::string none = "<none>";
+  const WriteCase cases[] = {
+      {"new file", none, "S", "k", "v", "[S]\r\nk=v\r\n"},
+      {"new section at the end", "[A]\nx=1\n", "S", "k", "v", "[A]\nx=1\n[S]\nk=v\n"},
+      {"new section after unterminated line", "[A]\nx=1", "S", "k", "v", "[A]\nx=1\n[S]\nk=v\n"},
+      {"new section after blank line and comment", "[A]\nx=1\n\n; end\n", "S", "k", "v",
+       "[A]\nx=1\n\n; end\n[S]\nk=v\n"},
+      {"section name written trimmed", "", "  S\t", " k ", "v", "[S]\r\nk=v\r\n"},
+      {"replace keeps the file's spelling", "[S]\n  Key = old \n", "s", "KEY", "new", "[S]\nKey=new\n"},
+      {"replace only the first key", "[S]\nk=1\nk=2\n", "S", "k", "x", "[S]\nk=x\nk=2\n"},
+      {"replace only in the first section", "[S]\nk=1\n[S]\nk=2\n", "S", "k", "x",
+       "[S]\nk=x\n[S]\nk=2\n"},
+      {"new key after the last key", "[S]\na=1\n\n; c\nb=2\n\n;tail\n[T]\n", "S", "k", "v",
+       "[S]\na=1\n\n; c\nb=2\nk=v\n\n;tail\n[T]\n"},
+      {"new key after a lone header", "[S]\n\n;c\n[T]\nz=1\n", "S", "k", "v",
+       "[S]\nk=v\n\n;c\n[T]\nz=1\n"},
+      {"no line end to copy", "[S]", "S", "k", "v", "[S]\r\nk=v\r\n"},
+      {"new key at an unterminated end", "[S]\na=1", "S", "k", "v", "[S]\na=1\nk=v\n"},
+      {"new key into the first of two sections", "[S]\na=1\n[S]\nb=2\n", "S", "b", "v",
+       "[S]\na=1\nb=v\n[S]\nb=2\n"},
+      {"comments and order kept", "; top\n[S]\n; mid\nk=1\n  ;k=2\n", "S", "k", "3",
+       "; top\n[S]\n; mid\nk=3\n  ;k=2\n"},
+      {"empty value", "[S]\nk=1\n", "S", "k", "", "[S]\nk=\n"},
+      {"value written as given", "", "S", "k", " v ", "[S]\r\nk= v \r\n"},
+      {"CR, LF and NUL become blanks", "", "S\rT", "k\ny", "a\r\nb", "[S T]\r\nk y=a  b\r\n"},
+      {"CR LF style copied", "[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
+      {"CR style copied", "[A]\rx=1\r", "B", "y", "2", "[A]\rx=1\r[B]\ry=2\r"},
+      {"first line end decides", "[A]\nx=1\r\n", "A", "y", "2", "[A]\nx=1\r\ny=2\n"},
+      {"BOM kept", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "2", "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+      {"BOM-only file", "\xEF\xBB\xBF", "A", "x", "2", "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+      {"delete key", "[S]\na=1\nk=2\nb=3\n", "S", "K", nullptr, "[S]\na=1\nb=3\n"},
+      {"delete only the first key", "[S]\nk=1\nk=2\n", "S", "k", nullptr, "[S]\nk=2\n"},
+      {"delete missing key", "[S]\na=1\n", "S", "k", nullptr, "[S]\na=1\n"},
+      {"delete section", "[A]\na=1\n[S]\n; c\nk=1\n\n[B]\nb=2\n[S]\nk=3\n", " s ", nullptr, nullptr,
+       "[A]\na=1\n[B]\nb=2\n[S]\nk=3\n"},
+      {"delete last section", "[A]\na=1\n[S]\nk=1", "S", nullptr, nullptr, "[A]\na=1\n"},
+      {"delete missing section", "[A]\na=1\n", "S", nullptr, nullptr, "[A]\na=1\n"},
+      {"delete from no file creates none", none, "S", "k", nullptr, none},
+  };
+  for (const WriteCase& c : cases) {
+    ::unlink(path_.c_str());
+    if (c.before != none) Put(c.before);
+    EXPECT_TRUE(WriteString(path_, c.section, c.key, c.value, "\r\n")) << c.name;
+    std::string after = ReadFile(path_).value_or(none);
+    EXPECT_EQ(after, c.after) << c.name;
+  }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(IniEngineTest, WrittenValuesReadBack) {
+  ASSERT_TRUE(WriteString(path_, "Window", "Left", "-1", "\n"));
+  ASSERT_TRUE(WriteString(path_, "Window", "Top", "20", "\n"));
+  ASSERT_TRUE(WriteString(path_, "Task", "List", "a.exe;b.dll;", "\n"));
+  ASSERT_TRUE(WriteString(path_, "window", "LEFT", "5", "\n"));
+  EXPECT_EQ(GetInt(path_, "Window", "Left", 0), 5);
+  EXPECT_EQ(GetInt(path_, "Window", "Top", 0), 20);
+  EXPECT_EQ(GetString(path_, "TASK", "list", ""), "a.exe;b.dll;");
+  EXPECT_EQ(Bytes(), "[Window]\nLeft=5\nTop=20\n[Task]\nList=a.exe;b.dll;\n");
+}
+
+TEST_F(IniEngineTest, NullSectionWritesNothing) {
+  EXPECT_FALSE(WriteString(path_, nullptr, "k", "v", "\n"));
+  EXPECT_FALSE(ReadFile(path_).has_value());
+}
+
+TEST_F(IniEngineTest, MissingFolderFails) {
+  std::string path = dir_ + "/no/such/folder/test.ini";
+  EXPECT_FALSE(WriteString(path, "S", "k", "v", "\n"));
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{});
+}
+
+TEST_F(IniEngineTest, UnreadableFileIsNotOverwritten) {
+  // A directory stands in for a file that exists but cannot be read.
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  EXPECT_FALSE(WriteString(path_, "S", "k", "v", "\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(IniEngineTest, FailedWriteLeavesOldFileAndNoTemporary) {
+  Put("[S]\nk=old\n");
+  // A child with a tiny file-size limit: writing the temporary file fails part-way.
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = WriteString(path_, "S", "k", std::string(100000, 'x').c_str(), "\n");
+    ::_exit(ok ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+  EXPECT_EQ(Bytes(), "[S]\nk=old\n");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(IniEngineTest, KeepsModeOfExistingFile) {
+  Put("[S]\nk=1\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniEngineTest, NewFileTakesUmaskMode) {
+  mode_t old = ::umask(027);
+  bool ok = WriteString(path_, "S", "k", "v", "\n");
+  ::umask(old);
+  ASSERT_TRUE(ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniEngineTest, SymlinkStaysALink) {
+  ASSERT_EQ(::mkdir((dir_ + "/real").c_str(), 0755), 0);
+  std::string target = dir_ + "/real/profile.ini";
+  PutAt(target, "[S]\nk=1\n");
+  // A chain of two links, the first relative.
+  ASSERT_EQ(::symlink((dir_ + "/real/profile.ini").c_str(), (dir_ + "/abs.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("abs.ini", path_.c_str()), 0);
+
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::lstat((dir_ + "/abs.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(target).value_or(""), "[S]\nk=2\n");
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "2");
+}
+
+TEST_F(IniEngineTest, DanglingSymlinkCreatesItsTarget) {
+  ASSERT_EQ(::symlink("made.ini", path_.c_str()), 0);
+  ASSERT_TRUE(WriteString(path_, "S", "k", "v", "\n"));
+  EXPECT_EQ(ReadFile(dir_ + "/made.ini").value_or(""), "[S]\nk=v\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(IniEngineTest, SymlinkLoopFails) {
+  ASSERT_EQ(::symlink("b.ini", (dir_ + "/a.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("a.ini", (dir_ + "/b.ini").c_str()), 0);
+  EXPECT_FALSE(WriteString(dir_ + "/a.ini", "S", "k", "v", "\n"));
+}
+
+TEST_F(IniEngineTest, LockFileIsHiddenCompanion) {
+  ASSERT_TRUE(WriteString(path_, "S", "k", "v", "\n"));
+  auto names = DirEntries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+}
+
+TEST_F(IniEngineTest, RelativePathIsTakenFromCurrentDirectory) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  bool ok = WriteString("rel.ini", "S", "k", "v", "\n");
+  std::string value = GetString("rel.ini", "S", "k", "");
+  ASSERT_EQ(::chdir(cwd), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value, "v");
+  EXPECT_EQ(ReadFile(dir_ + "/rel.ini").value_or(""), "[S]\nk=v\n");
+}
+
+TEST(IniEngineDocument, RoundTripsBytesExactly) {
+  const std::string inputs[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "[A]\r\nx = 1 \r\n\r\n; c\r\n",
+      "no end",
+      "\r\r\n\n\r",
+      "[A]\rk=v\nz\r\nlast",
+      std::string("[A]\nk=a\0b\n", 11),
+  };
+  for (const std::string& in : inputs) {
+    EXPECT_EQ(Document::Parse(in).Serialize(), in);
+  }
+}
+
+TEST(IniEngineDocument, ReadsFromMemory) {
+  Document doc = Document::Parse("[ODBC Data Sources]\nSales=dBase Files\nStock=\n[Sales]\nDriver=x\n");
+  EXPECT_EQ(GetString(doc, "ODBC Data Sources", nullptr, ""), "Sales\0Stock\0"s);
+  EXPECT_EQ(GetString(doc, "odbc data sources", "sales", ""), "dBase Files");
+  EXPECT_EQ(GetInt(doc, "Sales", "Driver", 3), 0);
+  EXPECT_EQ(GetInt(doc, "Sales", "Missing", 3), 3);
+}
+
+TEST(IniEngineDocument, NewDocumentUsesDefaultNewLine) {
+  Document doc;
+  doc.SetDefaultNewLine("\r\n");
+  doc.Set("S", "a", "1");
+  doc.Set("S", "b", "2");
+  doc.Set("T", "c", "3");
+  EXPECT_EQ(doc.Serialize(), "[S]\r\na=1\r\nb=2\r\n[T]\r\nc=3\r\n");
+  doc.DeleteKey("S", "a");
+  doc.DeleteSection("T");
+  EXPECT_EQ(doc.Serialize(), "[S]\r\nb=2\r\n");
+  // NUL can only arrive through the document (a C string ends there).
+  doc.Set("T\0U"sv, "k\0x"sv, "a\0b"sv);
+  EXPECT_EQ(doc.Serialize(), "[S]\r\nb=2\r\n[T U]\r\nk x=a b\r\n");
+}
+
+}  // namespace
+}  // namespace vk::ini

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "hosts/sim/sim_machine.h"
+
+namespace fs = std::filesystem;
+using vk::sim::SimMachine;
+
+namespace {
+
+std::unique_ptr<SimMachine> Make(const std::string& text) {
+  std::string error;
+  auto machine = SimMachine::FromText(text, error);
+  EXPECT_TRUE(machine) << error;
+  return machine;
+}
+
+struct BadCase {
+  const char* text;
+  const char* error;
+};
+
+TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
+  const BadCase cases[] = {
+      {"[Machine]\n[Printers]\n", "<scenario>:2: unknown section [Printers]"},
+      {"[Machine]\nColor=red\n", "<scenario>:2: unknown key \"Color\" in [Machine]"},
+      {"[Machine]\nFreeSpace=lots\n", "<scenario>:2: bad FreeSpace \"lots\" (a number of bytes)"},
+      {"[Machine]\nFreeSpace=-1\n", "<scenario>:2: bad FreeSpace \"-1\" (a number of bytes)"},
+      {"[Machine]\nScreen=640\n", "<scenario>:2: bad Screen \"640\" (WIDTHxHEIGHT)"},
+      {"[Machine]\nScreen=0x480\n", "<scenario>:2: bad Screen \"0x480\" (WIDTHxHEIGHT)"},
+      {"[Machine]\nExitWindows=maybe\n",
+       "<scenario>:2: bad ExitWindows \"maybe\" (refuse or accept)"},
+      {"[Machine]\nGlobalAlloc=no\n", "<scenario>:2: bad GlobalAlloc \"no\" (ok or fail)"},
+      {"[Machine]\nEditorWindow=1\n", "<scenario>:2: bad EditorWindow \"1\" (yes or no)"},
+      {"\n[Modules]\nGDI=C:\\GDI.EXE , two\n",
+       "<scenario>:3: bad usage count \"two\" (1 to 65535)"},
+      {"[Modules]\nGDI=C:\\GDI.EXE,0\n", "<scenario>:2: bad usage count \"0\" (1 to 65535)"},
+      {"[Modules]\nGDI=C:\\GDI.EXE,70000\n",
+       "<scenario>:2: bad usage count \"70000\" (1 to 65535)"},
+      {"[Tasks]\nfirst=PROGMAN\n", "<scenario>:2: bad task handle \"first\" (1 to 65535)"},
+      {"[Tasks]\n0=PROGMAN\n", "<scenario>:2: bad task handle \"0\" (1 to 65535)"},
+      {"[WinExec]\nnotepad=ok\n", "<scenario>:2: bad WinExec result \"ok\" (0 to 65535)"},
+      {"[Lists]\n104=0\n",
+       "<scenario>:2: bad dialog:control \"104\" (two numbers, e.g. 104:1000)"},
+      {"[Lists]\n104:x=0\n",
+       "<scenario>:2: bad dialog:control \"104:x\" (two numbers, e.g. 104:1000)"},
+      {"[Lists]\n104:1000=-1\n", "<scenario>:2: bad list capacity \"-1\" (0 or more entries)"},
+      {"[Files]\nC:\\A.EXE=1979-12-31 23:59:59\n",
+       "<scenario>:2: bad date/time stamp \"1979-12-31\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=2108-01-01 00:00:00\n",
+       "<scenario>:2: bad date/time stamp \"2108-01-01\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-02-29\n",
+       "<scenario>:2: bad date/time stamp \"1995-02-29\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-13-01\n",
+       "<scenario>:2: bad date/time stamp \"1995-13-01\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-01-31 24:00:00\n",
+       "<scenario>:2: bad date/time stamp \"24:00:00\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-01-31 14:05\n",
+       "<scenario>:2: bad date/time stamp \"14:05\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-01-31 hidden\n",
+       "<scenario>:2: unknown file property \"hidden\""},
+      {"[Files]\nC:\\A.EXE=unreadable 1995-01-31\n",
+       "<scenario>:2: unknown file property \"1995-01-31\""},
+      {"[Files]\nC:\\A.EXE=file=3.10.103\n",
+       "<scenario>:2: bad version \"file=3.10.103\" (a.b.c.d, each 0 to 65535)"},
+      {"[Files]\nC:\\A.EXE=product=1.2.3.65536\n",
+       "<scenario>:2: bad version \"product=1.2.3.65536\" (a.b.c.d, each 0 to 65535)"},
+      {"[Files]\nC:\\A.EXE=signature=0xFEEF04BDX\n",
+       "<scenario>:2: bad number \"signature=0xFEEF04BDX\""},
+      // A comment ends the value, so what it hides is not part of it.
+      {"[Machine]\nScreen=640x480 ; 800x600\nFreeSpace=1;2\n",
+       "<scenario>:3: bad FreeSpace \"1;2\" (a number of bytes)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(nullptr, SimMachine::FromText(c.text, error)) << c.text;
+    EXPECT_EQ(c.error, error) << c.text;
+  }
+}
+
+TEST(SimScenario, EmptyScenarioHasTheDefaults) {
+  auto m = Make("");
+  EXPECT_EQ("C:\\VORKANE\\VORKANE.EXE", m->ProgramPath());
+  std::string cwd;
+  EXPECT_TRUE(m->GetCurrentDirectory(cwd));
+  EXPECT_EQ("C:\\", cwd);
+  EXPECT_EQ(921600u, m->GetFreeSpace(0));
+  int w = 0, h = 0;
+  m->ScreenSize(w, h);
+  EXPECT_EQ(640, w);
+  EXPECT_EQ(480, h);
+  EXPECT_FALSE(m->ExitWindows(EW_REBOOTSYSTEM, 0));
+  EXPECT_NE(0u, m->GlobalAlloc(GHND, 16));
+  EXPECT_EQ(33u, m->WinExec("notepad", SW_SHOW));
+  EXPECT_EQ(1u, m->FindWindow(nullptr, "Notepad - (Untitled)"));
+  EXPECT_EQ('\\', m->DirectorySeparator());
+  EXPECT_EQ("\r\n", m->NewLine());
+  EXPECT_EQ(12, m->MaxFileName());
+  EXPECT_EQ(0, m->GetNumTasks());
+  MODULEENTRY me;
+  EXPECT_FALSE(m->ModuleFirst(me));
+  EXPECT_FALSE(m->ListCapacity(104, 1000).has_value());
+  EXPECT_TRUE(fs::is_directory(m->Root() + "/C/WINDOWS"));
+}
+
+TEST(SimScenario, MachineKeysWithCommentsAndQuotes) {
+  auto m = Make(
+      "; a scenario\n"
+      "[Machine]              ; the machine\n"
+      "Program=D:\\TOOLS\\VK.EXE ; not the default\n"
+      "WindowsDirectory=D:\\WIN31\n"
+      "CurrentDirectory=     ; none\n"
+      "FreeSpace=0x1000\n"
+      "Screen=1024X768\n"
+      "ExitWindows=Accept\n"
+      "GlobalAlloc=fail\n"
+      "EditorWindow=no\n"
+      "Root=                 ; a fresh folder\n"
+      "[Windows]\n"
+      "1=\"  padded  \"\n"
+      "[Lists]\n"
+      "104:1000=0            ; refuses its first entry\n"
+      "0x69 : 1001 = 3\n");
+  EXPECT_EQ("D:\\TOOLS\\VK.EXE", m->ProgramPath());
+  std::string cwd;
+  EXPECT_FALSE(m->GetCurrentDirectory(cwd));
+  EXPECT_EQ(4096u, m->GetFreeSpace(0));
+  int w, h;
+  m->ScreenSize(w, h);
+  EXPECT_EQ(1024, w);
+  EXPECT_EQ(768, h);
+  EXPECT_TRUE(m->ExitWindows(EW_RESTARTWINDOWS, 0));  // no hook: answers TRUE
+  EXPECT_EQ(0u, m->GlobalAlloc(GHND, 16));
+  m->WinExec("notepad", SW_SHOW);
+  ASSERT_EQ(1u, m->Windows().size());  // only the listed one: no editor window
+  EXPECT_EQ("  padded  ", m->Windows()[0].title);
+  EXPECT_EQ(0, m->ListCapacity(104, 1000));
+  EXPECT_EQ(3, m->ListCapacity(105, 1001));
+  EXPECT_TRUE(fs::is_directory(m->Root() + "/D/WIN31"));
+}
+
+TEST(SimScenario, ATemporaryRootGoesWithTheMachineANamedOneStays) {
+  std::string temporary;
+  {
+    auto m = Make("[Machine]\nCurrentDirectory=C:\\WORK\n");
+    temporary = m->Root();
+    EXPECT_TRUE(fs::is_directory(temporary + "/C/WORK"));
+  }
+  EXPECT_FALSE(fs::exists(temporary));
+
+  fs::path named = fs::temp_directory_path() / ("vk-sim-root-" + std::to_string(getpid()));
+  fs::remove_all(named);
+  fs::create_directories(named / "c" / "windows");  // existing spelling is kept
+  {
+    auto m = Make("[Machine]\nRoot=" + named.string() + "\n");
+    EXPECT_EQ(named.string(), m->Root());
+    EXPECT_EQ(named.string() + "/c/windows/VORKANE.INI", m->HostPath("VORKANE.INI"));
+  }
+  EXPECT_TRUE(fs::is_directory(named / "c" / "windows"));
+  EXPECT_FALSE(fs::exists(named / "C"));
+  fs::remove_all(named);
+}
+
+TEST(SimScenario, LoadNamesTheFileAsGivenAndTakesRootFromItsFolder) {
+  fs::path dir = fs::temp_directory_path() / ("vk-sim-load-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.ini") << "[Machine]\r\nScreen=big\r\n";
+  std::ofstream(dir / "good.ini") << "[Machine]\nRoot=drives\n";
+  std::string error;
+  EXPECT_EQ(nullptr, SimMachine::Load((dir / "bad.ini").string(), error));
+  EXPECT_EQ((dir / "bad.ini").string() + ":2: bad Screen \"big\" (WIDTHxHEIGHT)", error);
+  EXPECT_EQ(nullptr, SimMachine::Load((dir / "missing.ini").string(), error));
+  EXPECT_EQ(0u, error.find((dir / "missing.ini").string() + ": cannot read"));
+  auto m = SimMachine::Load((dir / "good.ini").string(), error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "drives" / "C" / "WINDOWS"));
+  m.reset();
+  EXPECT_TRUE(fs::is_directory(dir / "drives"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
