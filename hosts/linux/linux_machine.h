@@ -22,7 +22,8 @@ struct LinuxMachineOptions {
   std::shared_ptr<ProcessControl> processControl;
   // Functions left empty are the process's real environment and password database.
   Environment environment;
-  // The program's manual page (docs/vorkane.1 in the source or install folder).
+  // The program's manual page: a file (docs/vorkane.1 in the source or install folder), or
+  // the name of an installed page.
   std::string manualPage;
 };
 

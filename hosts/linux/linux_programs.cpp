@@ -134,12 +134,15 @@ UINT LinuxMachine::StartShell() {
 }
 
 UINT LinuxMachine::StartManual() {
-  struct stat st;
-  if (options_.manualPage.empty() || ::stat(options_.manualPage.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return kExecNotFound;
+  const std::string& page = options_.manualPage;
+  if (page.empty()) return kExecNotFound;
   std::string man = Find("man");
   if (man.empty()) return kExecNotFound;
-  return RunInTerminal({man, "-l", options_.manualPage});
+  // A bare name is an installed page ("vorkane"); a path is a file of its own.
+  if (page.find('/') == std::string::npos) return RunInTerminal({man, page});
+  struct stat st;
+  if (::stat(page.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kExecNotFound;
+  return RunInTerminal({man, "-l", page});
 }
 
 UINT LinuxMachine::StartOdbcAdministrator() {

@@ -1,8 +1,44 @@
+// The Compare page: the Master and Slave lists, the comparison of the two, and the Load,
+// Save and Print of whichever of the three lists is shown.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/framework/wnd.h"
 
 class CCompare : public CPropertyPage {
  public:
-  CCompare() : CPropertyPage(111, 0) {}
+  CCompare();
+  ~CCompare() override;
+
+  // The list kind shown: 0 Compared, 1 Master, 2 Slave (-1 when the Type box has no
+  // selection, which counts as Slave).
+  int16_t m_nType = 0;
+
+  // Shows a store in the visible list, in display form, and counts it.
+  void ShowStore(CListBox* store);
+  // Fills the Compared store from the Master and Slave stores and shows it; also the
+  // filter box's selection-change handler.
+  void CompareLists();
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnSelchangeType();
+  void OnLoad();
+  void OnSave();
+  void OnPrint();
+
+ private:
+  CListBox* VisibleList() const { return static_cast<CListBox*>(GetDlgItem(1020)); }
+  CComboBox* TypeBox() const { return static_cast<CComboBox*>(GetDlgItem(1031)); }
+  CComboBox* FilterBox() const { return static_cast<CComboBox*>(GetDlgItem(1019)); }
+  CListBox* ComparedStore() const { return static_cast<CListBox*>(GetDlgItem(1123)); }
+  CListBox* MasterStore() const { return static_cast<CListBox*>(GetDlgItem(1124)); }
+  CListBox* SlaveStore() const { return static_cast<CListBox*>(GetDlgItem(1125)); }
+  // The store of a list kind: Compared for 0, Master for 1, Slave for anything else.
+  CListBox* StoreOf(int kind) const;
+  void SetCount(int count);
+
+  DECLARE_MESSAGE_MAP()
 };

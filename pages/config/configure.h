@@ -1,8 +1,63 @@
+// The Config page: the configuration list and the Master and Slave snapshots.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/framework/wnd.h"
 
 class CConfigure : public CPropertyPage {
  public:
-  CConfigure() : CPropertyPage(103, 0) {}
+  CConfigure();
+  ~CConfigure() override;
+
+  // The module-type filter: the lower-cased name part of `entry` when it passes the
+  // filter at `index`, "NOPE" when it does not. Uses no page state; the System and
+  // Compare pages call it on a temporary object.
+  CString FilterModuleName(CString entry, int16_t index);
+
+  // The Master and Slave form of a Memory Files entry: its file detail without the
+  // detail's last character, ", ", the name in capitals; "No Info., " and the entry
+  // when no module of that name is loaded.
+  CString MakeDetailedEntry(const CString& entry);
+
+  // Name of the list that SaveAs writes, for the messages.
+  CString m_strListName;
+  // The Module Name edit as the data exchange leaves it.
+  CString m_strModuleName;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+
+  void OnShowWindow(BOOL show, UINT status);
+  void OnDblclkExisting();
+  void OnSelchangeExisting();
+  void OnChangeModuleName();
+  void OnSelchangeFilter();
+  void OnAddName();
+  void OnReplaceEntry();
+  void OnSaveAs();
+  void OnRemoveSelected();
+  void OnCopyFromMemory();
+  void OnDeleteAll();
+
+  void LoadConfigurationList();
+  void FillMemoryFiles();
+  void ShowCurrentEntry();
+  void UpdateNameButtons();
+  void UpdateListButtons();
+
+ private:
+  // The page refreshes on every second show-window message: the sheet sends one when
+  // it shows the page and one when it hides it.
+  int16_t m_bShowToggle = 1;
+
+  CListBox* ExistingFiles() { return static_cast<CListBox*>(GetDlgItem(1002)); }
+  CListBox* MemoryFiles() { return static_cast<CListBox*>(GetDlgItem(1016)); }
+  CEdit* ModuleName() { return static_cast<CEdit*>(GetDlgItem(1003)); }
+  CComboBox* Filter() { return static_cast<CComboBox*>(GetDlgItem(1017)); }
+  CString ReadModuleName();
+  void EmptyModuleName();
+  void ShowError(const CString& text);
+
+  DECLARE_MESSAGE_MAP()
 };

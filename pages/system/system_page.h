@@ -1,8 +1,47 @@
+// The System page: counters, the loaded modules by file type, the ODBC data sources,
+// and printing through a text editor.
 #pragma once
 
 #include "platform/framework/wnd.h"
+#include "platform/system.h"
 
 class CSystem : public CPropertyPage {
  public:
-  CSystem() : CPropertyPage(105, 0) {}
+  CSystem();
+  ~CSystem() override;
+
+  // File entry: file name, ", ", the full path unchanged. Reads only its argument.
+  CString MakeFileEntry(const MODULEENTRY& module);
+  // System list entry: file name, one or two tabs, the lower-cased path.
+  CString MakeSystemEntry(const MODULEENTRY& module);
+
+  // Free memory and the number of tasks, into the members and the two boxes.
+  void UpdateCounters();
+  // Refills the list according to the filter combo and records the filter.
+  void FillSystemList();
+
+  // Adds one entry per ODBC data source to `list` (already empty), or "None.". On a
+  // refused entry it ends the caller's wait cursor when `waiting` is set, shows the
+  // failure and answers FALSE; the caller must then not end the wait cursor again.
+  BOOL FillOdbcList(CListBox* list, BOOL waiting);
+  // The selected data sources with all their settings; empty when there is nothing.
+  CString MakeOdbcReport(CListBox* list);
+  // The selected lines of `list`, each ended by CR LF; empty when nothing is selected.
+  CString MakeModuleReport(CListBox* list);
+
+  CString m_strMemory;
+  CString m_strTasks;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL show, UINT status);
+  void OnOdbc();
+  void PrintSelected();
+
+ private:
+  CListBox* SystemList() { return static_cast<CListBox*>(GetDlgItem(1030)); }
+  CComboBox* FilterCombo() { return static_cast<CComboBox*>(GetDlgItem(1029)); }
+
+  DECLARE_MESSAGE_MAP()
 };

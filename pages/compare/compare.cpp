@@ -1,0 +1,202 @@
+// The Compare page. Its data lives in three list controls that the user never sees (the
+// Compared, Master and Slave stores, placed beyond the page's right edge); the visible
+// list shows one of them in display form.
+#include "pages/compare/compare.h"
+
+#include <vector>
+
+#include "pages/config/configure.h"
+#include "pages/shared.h"
+#include "pages/system/print.h"
+#include "profile/snapshot.h"
+
+namespace {
+
+// The file of the application profile, named directly for the two list reads.
+constexpr const char* kProfileFile = "vorkane.ini";
+
+constexpr const char* kPlaceholder = "None.";
+
+void ReportRefusedEntry() {
+  MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
+}
+
+}  // namespace
+
+CCompare::CCompare() : CPropertyPage(111, 0) {}
+CCompare::~CCompare() = default;
+
+BEGIN_MESSAGE_MAP(CCompare, CPropertyPage)
+ON_CBN_SELCHANGE(1019, CompareLists)
+ON_BN_CLICKED(1022, OnLoad)
+ON_BN_CLICKED(1026, OnPrint)
+ON_BN_CLICKED(1023, OnSave)
+ON_CBN_SELCHANGE(1031, OnSelchangeType)
+END_MESSAGE_MAP()
+
+void CCompare::DoDataExchange(CDataExchange* dx) {}
+
+CListBox* CCompare::StoreOf(int kind) const {
+  switch (kind) {
+    case 0: return ComparedStore();
+    case 1: return MasterStore();
+    default: return SlaveStore();
+  }
+}
+
+void CCompare::SetCount(int count) {
+  CString text;
+  text.Format("%d item(s).", count);
+  GetDlgItem(1032)->SetWindowText(text);
+}
+
+BOOL CCompare::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  if (FilterBox()->GetCurSel() == CB_ERR) FilterBox()->SetCurSel(0);
+  const int stops[2] = {24, 32};
+  VisibleList()->SetTabStops(2, stops);
+  m_nType = static_cast<int16_t>(AfxGetApp()->GetProfileInt("Options", "Compare Filter", 0));
+  // An index outside the three kinds leaves the Type box without a selection.
+  TypeBox()->SetCurSel(m_nType);
+
+  // The two lists are read whole: a value cut to a buffer would drop its last entries
+  // and every comparison after that would report them wrongly.
+  CString master = GetPrivateProfileString("Master", "List", "", kProfileFile);
+  if (!master.IsEmpty()) {
+    SplitSnapshot(master, MasterStore(), SnapshotMode::Plain);
+    UpdateWindow();
+  }
+  CString slave = GetPrivateProfileString("Slave", "List", "", kProfileFile);
+  if (!slave.IsEmpty()) {
+    SplitSnapshot(slave, SlaveStore(), SnapshotMode::Plain);
+    UpdateWindow();
+  }
+  OnSelchangeType();
+  CompareLists();
+  return TRUE;
+}
+
+void CCompare::OnSelchangeType() {
+  m_nType = static_cast<int16_t>(TypeBox()->GetCurSel());
+  AfxGetApp()->WriteProfileInt("Options", "Compare Filter", m_nType);
+  if (m_nType == 0) {
+    FilterBox()->EnableWindow(TRUE);
+    ShowStore(ComparedStore());
+    CompareLists();
+  } else {
+    ShowStore(StoreOf(m_nType));
+    FilterBox()->EnableWindow(FALSE);
+  }
+}
+
+void CCompare::ShowStore(CListBox* store) {
+  BeginWaitCursor();
+  CListBox* list = VisibleList();
+  if (list->GetCount() > 0) list->ResetContent();
+  for (int i = 0; i < store->GetCount(); ++i) {
+    CString entry = GetListItemText(store, static_cast<int16_t>(i));
+    if (list->AddString(EntryToDisplay(entry)) == LB_ERR) {
+      EndWaitCursor();
+      ReportRefusedEntry();
+      return;
+    }
+  }
+  int count = list->GetCount();
+  if (count == 0 && list->AddString(kPlaceholder) == LB_ERR) {
+    EndWaitCursor();
+    ReportRefusedEntry();
+    return;
+  }
+  // The placeholder is not an entry: an empty store counts 0.
+  SetCount(count);
+  EndWaitCursor();
+}
+
+void CCompare::CompareLists() {
+  if (m_nType != 0) return;
+  int filter = FilterBox()->GetCurSel();
+  CListBox* master = MasterStore();
+  CListBox* slave = SlaveStore();
+  // Without two lists there is nothing to compare, and whatever the Compared store holds
+  // (a list loaded from a file, say) stays.
+  if (master->GetCount() == 0 || slave->GetCount() == 0) return;
+  int rule = AfxGetApp()->GetProfileInt("Options", "Compare", 1);
+  // A list saved while it showed only the placeholder and loaded again is no list.
+  if (GetListItemText(slave, 0) == kPlaceholder) return;
+  if (GetListItemText(master, 0) == kPlaceholder) return;
+
+  BeginWaitCursor();
+  CListBox* compared = ComparedStore();
+  compared->ResetContent();
+  CConfigure config;  // only for its module-type filter
+  auto passes = [&](const CString& entry) {
+    return config.FilterModuleName(entry, static_cast<int16_t>(filter)) != "NOPE";
+  };
+  for (int m = 0; m < master->GetCount(); ++m) {
+    CString a = GetListItemText(master, static_cast<int16_t>(m));
+    bool found = false;
+    bool refused = false;
+    for (int s = 0; s < slave->GetCount() && !refused; ++s) {
+      // Identical means the whole text, case and file detail included.
+      if (a != GetListItemText(slave, static_cast<int16_t>(s))) continue;
+      found = true;
+      if (!passes(a)) continue;
+      // Rule 0 keeps a master entry once for every identical slave entry.
+      if (rule == 0 && compared->AddString(a) == LB_ERR) refused = true;
+    }
+    if (!refused && !found && rule == 1 && passes(a) && compared->AddString(a) == LB_ERR) refused = true;
+    if (refused) {
+      EndWaitCursor();
+      MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
+      return;
+    }
+  }
+  ShowStore(compared);
+  EndWaitCursor();
+  UpdateWindow();
+}
+
+void CCompare::OnLoad() {
+  int kind = m_nType;
+  CString value;
+  LocationResult result = LoadSnapshot(kind, value);
+  if (result == LocationResult::Ended) return;
+  if (result == LocationResult::Ok) {
+    SplitSnapshot(value, StoreOf(kind), SnapshotMode::Plain);
+    SplitSnapshot(value, VisibleList(), SnapshotMode::Display);
+    OnSelchangeType();
+  }
+  // The lone "None." is the placeholder when the store shown is empty; a store that
+  // really holds an entry "None." (a placeholder saved and loaded again) counts it.
+  CListBox* list = VisibleList();
+  int count = list->GetCount();
+  if (count == 1 && StoreOf(m_nType)->GetCount() == 0 && GetListItemText(list, 0) == kPlaceholder)
+    count = 0;
+  SetCount(count);
+  UpdateWindow();
+}
+
+void CCompare::OnSave() {
+  CListBox* list = VisibleList();
+  // What is shown is what is saved, the placeholder included.
+  std::vector<CString> entries;
+  for (int i = 0; i < list->GetCount(); ++i)
+    entries.push_back(EntryFromDisplay(GetListItemText(list, static_cast<int16_t>(i))));
+  if (SaveSnapshot(m_nType, JoinSnapshot(entries)) == LocationResult::Ended) return;
+  UpdateWindow();
+}
+
+void CCompare::OnPrint() {
+  BeginWaitCursor();
+  int kind = TypeBox()->GetCurSel();
+  int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
+  const char* title = kind == 0 ? " Compared Memory" : (kind == 1 ? " Master Memory" : " Slave Memory");
+  CListBox* list = VisibleList();
+  CString text;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    text += GetListItemText(list, static_cast<int16_t>(i));
+    text += "\r\n";
+  }
+  PrintToEditor(this, text, editor, title);
+  EndWaitCursor();
+}

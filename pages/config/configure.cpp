@@ -1,0 +1,161 @@
+// The Config page: showing the page, loading the configuration list, filling Memory
+// Files from the module walk, and the rules that enable the buttons.
+#include "pages/config/configure.h"
+
+#include "pages/shared.h"
+#include "pages/system/system_page.h"
+#include "platform/system.h"
+
+CConfigure::CConfigure() : CPropertyPage(103, 0), m_strListName("Configuration List") {}
+CConfigure::~CConfigure() = default;
+
+BEGIN_MESSAGE_MAP(CConfigure, CPropertyPage)
+ON_WM_SHOWWINDOW()
+ON_LBN_DBLCLK(1002, OnDblclkExisting)
+ON_LBN_SELCHANGE(1002, OnSelchangeExisting)
+ON_EN_CHANGE(1003, OnChangeModuleName)
+ON_CBN_SELCHANGE(1017, OnSelchangeFilter)
+ON_BN_CLICKED(1006, OnAddName)
+ON_BN_CLICKED(1007, OnReplaceEntry)
+ON_BN_CLICKED(1008, OnSaveAs)
+ON_BN_CLICKED(1009, OnRemoveSelected)
+ON_BN_CLICKED(1010, OnCopyFromMemory)
+ON_BN_CLICKED(1011, OnDeleteAll)
+END_MESSAGE_MAP()
+
+void CConfigure::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Text(dx, 1003, m_strModuleName);
+  // A module name is a file name, so the host's longest file name is the limit: a
+  // shorter one would cut names and the replace button would store the cut name.
+  DDV_MaxChars(dx, m_strModuleName, vk::System().MaxFileName());
+}
+
+void CConfigure::OnShowWindow(BOOL show, UINT status) {
+  CPropertyPage::OnShowWindow(show, status);
+  if (m_bShowToggle != 1) {
+    m_bShowToggle = 1;
+    return;
+  }
+  m_bShowToggle = 0;
+  switch (AfxGetApp()->GetProfileInt("Options", "SaveAs", 0)) {
+    case 1: m_strListName = "Master List"; break;
+    case 2: m_strListName = "Slave List"; break;
+    default: m_strListName = "Configuration List"; break;
+  }
+  ModuleName()->LimitText(vk::System().MaxFileName());
+  LoadConfigurationList();
+  UpdateNameButtons();
+  // The filter is not stored: a selection made earlier in the run stays.
+  if (Filter()->GetCurSel() == CB_ERR) Filter()->SetCurSel(0);
+  FillMemoryFiles();
+}
+
+void CConfigure::LoadConfigurationList() {
+  BeginWaitCursor();
+  CString value = AfxGetApp()->GetProfileString("Task", "List", "");
+  CListBox* list = ExistingFiles();
+  if (list->GetCount() > 0) list->ResetContent();
+  if (value.IsEmpty()) {
+    UpdateListButtons();
+    EndWaitCursor();
+    return;
+  }
+  // Every entry of the stored value ends in ";": empty entries are skipped, and text
+  // after the last ";" is no entry.
+  CString entry;
+  for (int i = 0; i < value.GetLength(); ++i) {
+    char c = value[i];
+    if (c != ';') {
+      entry += c;
+      continue;
+    }
+    if (!entry.IsEmpty() && list->AddString(entry) == LB_ERR) {
+      EndWaitCursor();
+      ShowError("Cannot add Task to " + m_strListName + ".");
+      return;
+    }
+    entry.Empty();
+  }
+  list->SetCurSel(0);
+  ShowCurrentEntry();
+  UpdateListButtons();
+  EndWaitCursor();
+}
+
+void CConfigure::FillMemoryFiles() {
+  BeginWaitCursor();
+  int filter = Filter()->GetCurSel();
+  CListBox* memory = MemoryFiles();
+  int oldCount = memory->GetCount();
+  if (oldCount > 0) memory->ResetContent();
+  CSystem system;
+  MODULEENTRY me;
+  me.dwSize = 276;
+  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
+    CString name = FilterModuleName(system.MakeFileEntry(me), static_cast<int16_t>(filter));
+    if (name == "NOPE") continue;
+    if (memory->AddString(name) == LB_ERR) {
+      EndWaitCursor();
+      ShowError("Cannot add System Tasks to the " + m_strListName + ".");
+      return;
+    }
+  }
+  // Memory Files allows several selected entries, so the list turns this request
+  // down and the two helpers are left out.
+  if (memory->SetCurSel(oldCount) != LB_ERR) {
+    ShowCurrentEntry();
+    UpdateListButtons();
+  }
+  EndWaitCursor();
+  UpdateWindow();
+}
+
+void CConfigure::ShowCurrentEntry() {
+  CListBox* list = ExistingFiles();
+  CString text = GetListItemText(list, static_cast<int16_t>(list->GetCurSel()));
+  CEdit* edit = ModuleName();
+  // Each step changes the text and so runs UpdateNameButtons through EN_CHANGE.
+  edit->SetSel(0, -1);
+  edit->Clear();
+  edit->ReplaceSel(text);
+  UpdateWindow();
+}
+
+void CConfigure::UpdateNameButtons() {
+  BOOL enable = ReadModuleName().IsEmpty() ? FALSE : TRUE;
+  ModuleName()->SetSel(-1, -1);
+  GetDlgItem(1006)->EnableWindow(enable);
+  GetDlgItem(1007)->EnableWindow(enable);
+  GetDlgItem(1009)->EnableWindow(enable);
+}
+
+void CConfigure::UpdateListButtons() {
+  BOOL any = ExistingFiles()->GetCount() > 0 ? TRUE : FALSE;
+  GetDlgItem(1009)->EnableWindow(any);
+  GetDlgItem(1007)->EnableWindow(any);
+  GetDlgItem(1011)->EnableWindow(TRUE);
+}
+
+void CConfigure::OnSelchangeExisting() { ShowCurrentEntry(); }
+
+void CConfigure::OnChangeModuleName() { UpdateNameButtons(); }
+
+void CConfigure::OnSelchangeFilter() {
+  FillMemoryFiles();
+  UpdateWindow();
+}
+
+CString CConfigure::ReadModuleName() {
+  CEdit* edit = ModuleName();
+  edit->SetSel(0, -1);
+  return edit->GetWindowText();
+}
+
+void CConfigure::EmptyModuleName() {
+  CEdit* edit = ModuleName();
+  edit->SetSel(0, -1);
+  edit->Clear();
+}
+
+void CConfigure::ShowError(const CString& text) { MessageBox(nullptr, text, kMessageCaption, MB_ICONERROR); }

@@ -1,0 +1,60 @@
+// The 32-bit System page. Unlike the System page it has no refresh flag: every show and
+// hide rebuilds its counters and its module combo.
+#include "pages/system/sys32.h"
+
+namespace {
+
+// Replaces the whole text of an edit box: select all, clear, insert.
+void ReplaceText(CWnd* box, const CString& text) {
+  auto* edit = static_cast<CEdit*>(box);
+  edit->SetSel(0, -1, TRUE);
+  edit->Clear();
+  edit->ReplaceSel(text);
+}
+
+}  // namespace
+
+CSys32::CSys32() : CPropertyPage(108, 0) {}
+CSys32::~CSys32() = default;
+
+BEGIN_MESSAGE_MAP(CSys32, CPropertyPage)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+void CSys32::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Text(dx, 1118, m_strMemory);
+  DDX_Text(dx, 1122, m_strTasks);
+}
+
+void CSys32::OnShowWindow(BOOL show, UINT status) {
+  CPropertyPage::OnShowWindow(show, status);
+  BeginWaitCursor();
+  UpdateCounters();
+  FillModuleCombo();
+  EndWaitCursor();
+  UpdateWindow();
+}
+
+void CSys32::UpdateCounters() {
+  m_strMemory.Format("%llu kb Free Space", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
+  m_strTasks.Format("%d Tasks Running.", GetNumTasks());
+  ReplaceText(GetDlgItem(1118), m_strMemory);
+  ReplaceText(GetDlgItem(1122), m_strTasks);
+  UpdateWindow();
+}
+
+void CSys32::FillModuleCombo() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(1000));
+  if (combo->GetCount() > 0) combo->ResetContent();
+  MODULEENTRY me;
+  me.dwSize = 276;
+  // A refused entry only leaves that module out of the combo.
+  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) combo->AddString(MakeModuleComboEntry(me));
+  combo->SetCurSel(0);
+  UpdateWindow();
+}
+
+CString CSys32::MakeModuleComboEntry(const MODULEENTRY& module) {
+  return CString(module.szModule) + ", " + CString(module.szExePath);
+}

@@ -1,0 +1,126 @@
+// The System page: the two counters and the list of loaded modules narrowed by the
+// file-type filter (or, with its last item, the ODBC data sources).
+#include "pages/system/system_page.h"
+
+#include "pages/config/configure.h"
+#include "pages/shared.h"
+
+namespace {
+
+// The filter item that shows the ODBC data sources instead of the modules.
+constexpr int kOdbcFilter = 10;
+
+// The part of a module path after its last directory separator (all of it when it has
+// none). The separator is the host's, so live paths are split where they really are.
+CString FileNameOf(const CString& path) {
+  int slash = path.ReverseFind(vk::System().DirectorySeparator());
+  return slash >= 0 ? path.Mid(slash + 1) : path;
+}
+
+// Replaces the whole text of an edit box as the user would see it replaced.
+void ReplaceText(CWnd* box, const CString& text) {
+  auto* edit = static_cast<CEdit*>(box);
+  edit->SetSel(0, -1, TRUE);
+  edit->Clear();
+  edit->ReplaceSel(text);
+}
+
+}  // namespace
+
+CSystem::CSystem() : CPropertyPage(105, 0) {}
+CSystem::~CSystem() = default;
+
+BEGIN_MESSAGE_MAP(CSystem, CPropertyPage)
+ON_WM_SHOWWINDOW()
+ON_CBN_SELCHANGE(1029, FillSystemList)
+ON_LBN_DBLCLK(1030, PrintSelected)
+ON_BN_CLICKED(1033, PrintSelected)
+ON_BN_CLICKED(1034, OnOdbc)
+END_MESSAGE_MAP()
+
+void CSystem::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Text(dx, 1118, m_strMemory);
+  DDX_Text(dx, 1122, m_strTasks);
+}
+
+BOOL CSystem::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  const int stops[2] = {24, 32};
+  SystemList()->SetTabStops(2, stops);
+  return TRUE;
+}
+
+void CSystem::OnShowWindow(BOOL show, UINT status) {
+  CPropertyPage::OnShowWindow(show, status);
+  // The recorded filter comes back on every show and hide; an index the combo does not
+  // have leaves it without a selection.
+  FilterCombo()->SetCurSel(AfxGetApp()->GetProfileInt("System", "System", 0));
+  UpdateWindow();
+  if (g_bRefreshSystemPage == 1) {
+    g_bRefreshSystemPage = 0;
+    BeginWaitCursor();
+    FillSystemList();
+    UpdateCounters();
+    EndWaitCursor();
+  }
+  UpdateWindow();
+}
+
+void CSystem::UpdateCounters() {
+  // Free memory is 64-bit on today's machines: a 32-bit format would print nonsense.
+  m_strMemory.Format("%llu kb Free.", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
+  m_strTasks.Format("%d Running.", GetNumTasks());
+  ReplaceText(GetDlgItem(1118), m_strMemory);
+  ReplaceText(GetDlgItem(1122), m_strTasks);
+  UpdateWindow();
+}
+
+void CSystem::FillSystemList() {
+  BeginWaitCursor();
+  int index = FilterCombo()->GetCurSel();
+  AfxGetApp()->WriteProfileInt("System", "System", index);
+  CListBox* list = SystemList();
+  if (list->GetCount() > 0) list->ResetContent();
+
+  if (index == kOdbcFilter) {
+    GetDlgItem(1033)->SetWindowText("Print Selected ODBC");
+    UpdateWindow();
+    if (FillOdbcList(list, TRUE)) EndWaitCursor();
+    return;
+  }
+  GetDlgItem(1033)->SetWindowText("Print Selected Tasks");
+  UpdateWindow();
+
+  CConfigure filter;
+  MODULEENTRY me;
+  me.dwSize = 276;
+  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
+    CString entry = MakeSystemEntry(me);
+    if (filter.FilterModuleName(entry, static_cast<int16_t>(index)) == "NOPE") continue;
+    if (list->AddString(entry) == LB_ERR) {
+      EndWaitCursor();
+      MessageBox(nullptr, "Cannot add System Tasks to the ListBox.", kMessageCaption, MB_ICONERROR);
+      return;
+    }
+  }
+  EndWaitCursor();
+  UpdateWindow();
+}
+
+CString CSystem::MakeSystemEntry(const MODULEENTRY& module) {
+  CString path(module.szExePath);
+  CString name = FileNameOf(path);
+  CString entry = name;
+  // Short names take a second tab so that the paths line up at the second tab stop.
+  if (name.GetLength() <= 7) entry += '\t';
+  entry += '\t';
+  CString lower = path;
+  AnsiLower(lower);
+  return entry + lower;
+}
+
+CString CSystem::MakeFileEntry(const MODULEENTRY& module) {
+  CString path(module.szExePath);
+  return FileNameOf(path) + ", " + path;
+}

@@ -1,0 +1,138 @@
+// Snapshot values and the Load and Save of a snapshot through the location prompt.
+#include "profile/snapshot.h"
+
+#include <string>
+
+#include "pages/shared.h"
+#include "platform/system.h"
+#include "profile/profile_entry_dlg.h"
+
+CString JoinSnapshot(const std::vector<CString>& entries) {
+  CString value;
+  for (const CString& entry : entries) {
+    value += entry;
+    value += ';';
+  }
+  return value;
+}
+
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
+  list->BeginWaitCursor();
+  if (list->GetCount() > 0) list->ResetContent();
+  CString current;
+  for (int i = 0; i < value.GetLength(); ++i) {
+    char c = value[i];
+    if (c != ';') {
+      current += c;
+      continue;
+    }
+    // Leading and doubled separators give empty entries, which are simply skipped.
+    if (current.IsEmpty()) continue;
+    // The display form is made from the whole entry, so a comma's position is counted
+    // from the start of its own entry, whatever came before it in the value.
+    CString entry = mode == SnapshotMode::Display ? EntryToDisplay(current) : current;
+    // Only the general refusal stops the split; a list out of space just misses the entry.
+    if (list->AddString(entry) == LB_ERR) {
+      list->EndWaitCursor();
+      MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
+      return FALSE;
+    }
+    current.Empty();
+  }
+  // Whatever follows the last ";" is not a complete entry and is dropped.
+  list->EndWaitCursor();
+  return TRUE;
+}
+
+CString EntryToDisplay(const CString& entry) {
+  CString text;
+  for (int j = 0; j < entry.GetLength(); ++j) {
+    char c = entry[j];
+    if (c != ',')
+      text += c;
+    else
+      text += j < 9 ? "\t\t" : "\t";
+  }
+  return text;
+}
+
+CString EntryFromDisplay(const CString& text) {
+  CString entry;
+  bool first = true;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    char c = text[i];
+    if (c != '\t') {
+      entry += c;
+    } else if (first) {
+      entry += ',';
+      first = false;
+    }
+  }
+  return entry;
+}
+
+const char* SnapshotSection(int kind) {
+  switch (kind) {
+    case 0: return "Compared";
+    case 1: return "Master";
+    default: return "Slave";
+  }
+}
+
+CString SnapshotCaption(int kind, SnapshotDirection direction) {
+  const char* verb = direction == SnapshotDirection::Load ? "Load " : "Save ";
+  return CString(verb) + SnapshotSection(kind) + " File";
+}
+
+LocationResult AskSnapshotLocation(int kind, SnapshotDirection direction, SnapshotLocation& location) {
+  const bool load = direction == SnapshotDirection::Load;
+  const char* section = SnapshotSection(kind);
+  CWinApp* app = AfxGetApp();
+  CString fileName = app->GetProfileString(section, load ? "Load File" : "Save File", "");
+  if (fileName.IsEmpty()) {
+    // The proposal is the directory itself; the user completes it to a file name.
+    std::string directory;
+    if (!vk::System().GetCurrentDirectory(directory)) return LocationResult::Ended;
+    fileName = CString(directory);
+  }
+  CProfileEntryDlg dlg;
+  dlg.m_strSection = app->GetProfileString(section, load ? "Load Section" : "Save Section", "");
+  dlg.m_strEntry = app->GetProfileString(section, load ? "Load Entry" : "Save Entry", "");
+  dlg.m_strFileName = fileName;
+  dlg.m_strCaption = SnapshotCaption(kind, direction);
+  if (dlg.DoModal() != IDOK) return LocationResult::Cancelled;
+  // The texts are the user's choice of where to read or write: taken exactly as typed.
+  location.fileName = dlg.m_strFileName;
+  location.section = dlg.m_strSection;
+  location.entry = dlg.m_strEntry;
+  return LocationResult::Ok;
+}
+
+LocationResult LoadSnapshot(int kind, CString& value) {
+  SnapshotLocation where;
+  LocationResult result = AskSnapshotLocation(kind, SnapshotDirection::Load, where);
+  if (result != LocationResult::Ok) return result;
+  // Remembered before the file is read, so the prompt proposes it again even when
+  // nothing was found there.
+  const char* section = SnapshotSection(kind);
+  CWinApp* app = AfxGetApp();
+  app->WriteProfileString(section, "Load Section", where.section);
+  app->WriteProfileString(section, "Load Entry", where.entry);
+  app->WriteProfileString(section, "Load File", where.fileName);
+  // Read whole: a value cut to a buffer would lose its last entries.
+  value = GetPrivateProfileString(where.section, where.entry, "", where.fileName);
+  return LocationResult::Ok;
+}
+
+LocationResult SaveSnapshot(int kind, const CString& value) {
+  SnapshotLocation where;
+  LocationResult result = AskSnapshotLocation(kind, SnapshotDirection::Save, where);
+  if (result != LocationResult::Ok) return result;
+  WritePrivateProfileString(where.section, where.entry, value, where.fileName);
+  const char* section = SnapshotSection(kind);
+  CWinApp* app = AfxGetApp();
+  app->WriteProfileString(section, "Save Section", where.section);
+  app->WriteProfileString(section, "Save Entry", where.entry);
+  app->WriteProfileString(section, "Save File", where.fileName);
+  return LocationResult::Ok;
+}

@@ -1,0 +1,59 @@
+// Snapshot values: a list kept as one profile value, every entry followed by ";", and
+// the location prompt that asks where such a value is loaded from or saved to.
+#pragma once
+
+#include <vector>
+
+#include "platform/framework/wnd.h"
+
+// How SplitSnapshot adds the entries: as stored, or with their commas turned into the
+// tabs of the display form.
+enum class SnapshotMode { Plain, Display };
+
+// Loading or saving: each has its own prompt caption and its own remembered location.
+enum class SnapshotDirection { Load, Save };
+
+// A profile file name (a path or a bare name), a section and a key.
+struct SnapshotLocation {
+  CString fileName;
+  CString section;
+  CString entry;
+};
+
+// What the prompt gave: a location, a cancel, or the end of the whole command because
+// no file name could be proposed (the current directory is unknown).
+enum class LocationResult { Ok, Cancelled, Ended };
+
+// The entries in the given order, each followed by ";". Nothing is checked: an empty
+// entry gives a lone ";", and a ";" inside an entry is written as it is.
+CString JoinSnapshot(const std::vector<CString>& entries);
+
+// Empties `list` and adds every entry of `value` that a ";" ends; empty entries and text
+// after the last ";" are dropped. In display mode each entry goes in as EntryToDisplay
+// makes it. When the list refuses an entry the user is told and the split stops, keeping
+// what was added; the result is then FALSE.
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode);
+
+// The display form: every comma becomes two tabs when fewer than nine characters of the
+// entry precede it, one tab otherwise.
+CString EntryToDisplay(const CString& entry);
+
+// The stored form of a displayed entry: the first tab becomes ",", later tabs are dropped.
+CString EntryFromDisplay(const CString& text);
+
+// The section of the remembered keys of a list kind (0 Compared, 1 Master, anything
+// else Slave) and the prompt's caption for that kind and direction.
+const char* SnapshotSection(int kind);
+CString SnapshotCaption(int kind, SnapshotDirection direction);
+
+// Runs the location prompt for a list kind, proposing the location remembered for that
+// kind and direction (the current directory when no file is remembered).
+LocationResult AskSnapshotLocation(int kind, SnapshotDirection direction, SnapshotLocation& location);
+
+// The Load of a snapshot: the prompt, then the location is remembered, then the value at
+// it is read whole (empty when the file, section or key is missing).
+LocationResult LoadSnapshot(int kind, CString& value);
+
+// The Save of a snapshot: the prompt, the value is written at the location, then the
+// location is remembered.
+LocationResult SaveSnapshot(int kind, const CString& value);

@@ -1,0 +1,329 @@
+// Task and module walks of the live host, on canned /proc trees and (reading only) on the
+// real one.
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+
+#include "hosts/linux/names.h"
+#include "hosts/linux/proc_scan.h"
+#include "tests/unit/linux_fixtures.h"
+
+namespace vk::linuxhost {
+namespace {
+
+using testing::CannedProc;
+using testing::FakeProcessControl;
+using testing::MapLine;
+
+std::string Maps(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l;
+  return out;
+}
+
+TEST(LinuxMaps, YieldsFileBackedExecutableMappingsOnly) {
+  std::string maps = Maps({
+      MapLine("r--p", "/usr/bin/bash"),
+      MapLine("r-xp", "/usr/bin/bash"),
+      MapLine("rw-p"),                                        // anonymous
+      MapLine("r-xp"),                                        // anonymous code (a JIT)
+      MapLine("r-xp", "[vdso]", 0),
+      MapLine("--xp", "[vsyscall]", 0),
+      MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6"),
+      MapLine("r-xs", "/tmp/a file with blanks.so (deleted)"),
+      MapLine("rwxp", "anon_inode:[perf_event]"),
+      "7f5e3c200000-7f5e3c228000 r-xp 00000000 08:01 99 /usr/lib/cut",  // no line end
+  });
+  std::vector<std::string> paths;
+  ExecutableMappings m(maps);
+  std::string_view path;
+  while (m.Next(path)) paths.emplace_back(path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/usr/bin/bash", "/usr/lib/x86_64-linux-gnu/libc.so.6",
+                                             "/tmp/a file with blanks.so (deleted)"}));
+}
+
+TEST(LinuxMaps, MalformedLinesAreSkippedWithoutReadingPastThem) {
+  for (std::string text : {"\n", "x\n", "7f-8f r\n", "7f-8f r-x\n", "7f-8f r-xp\n", "7f-8f r-xp 0 0 0\n",
+                           "7f-8f r-xp 0 0 0 \n", "7f-8f r-xp 0 0 0 /\n"}) {
+    ExecutableMappings m(text);
+    std::string_view path;
+    std::vector<std::string> got;
+    while (m.Next(path)) got.emplace_back(path);
+    if (text == "7f-8f r-xp 0 0 0 /\n") {
+      EXPECT_EQ(got, std::vector<std::string>{"/"});
+    } else {
+      EXPECT_TRUE(got.empty()) << text;
+    }
+  }
+}
+
+TEST(LinuxNames, ModuleAndTaskNames) {
+  struct Case {
+    std::string exe, cmdline, task;
+  } cases[] = {
+      {"/usr/bin/bash", std::string("bash\0-l\0", 8), "BASH"},
+      {"/usr/lib/libc.so.6", "", "LIBC"},
+      {"/opt/x/Ärger.bin (deleted)", "", "ÄRGER"},
+      {"/usr/bin/wine64-preloader", std::string("C:\\windows\\notepad.exe\0a\0", 25), "NOTEPAD"},
+      {"/usr/bin/wine", std::string("/home/u/.wine/drive_c/Prog/Setup.EXE\0", 37), "SETUP"},
+      {"/usr/bin/wineserver", std::string("/usr/bin/wineserver\0", 20), "WINESERVER"},
+      {"/usr/bin/bash", std::string("notepad.exe\0", 12), "BASH"},  // not a compatibility layer
+      {"/usr/bin/wine", "", "WINE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TaskModuleName(c.exe, c.cmdline), c.task) << c.exe;
+  EXPECT_EQ(ModuleNameOf("/usr/lib/ld-linux-x86-64.so.2"), "LD-LINUX-X86-64");
+  EXPECT_EQ(FileNameOf("/usr/lib/libz.so.1 (deleted)"), "libz.so.1");
+}
+
+// A tree with the cases a live /proc has: shared libraries, a program mapped twice, a
+// deleted file, pseudo-paths, a kernel thread, a process that ends while it is read, one
+// that cannot be read, and a program run by a compatibility layer.
+class LinuxCannedWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    proc.Process(1, "/usr/lib/systemd/systemd",
+                 Maps({MapLine("r--p", "/usr/lib/systemd/systemd"), MapLine("r-xp", "/usr/lib/systemd/systemd"),
+                       MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6"), MapLine("rw-p"),
+                       MapLine("r-xp", "[vdso]", 0)}));
+    proc.Process(2, "", "");  // kthreadd
+    proc.Process(40, "/usr/bin/bash",
+                 Maps({MapLine("r-xp", "/usr/bin/bash"), MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6"),
+                       MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6"),
+                       MapLine("r-xp", "/usr/lib/libold.so.1 (deleted)")}));
+    proc.Vanished(41);
+    proc.Unreadable(42, "/usr/bin/secret");
+    proc.Process(43, "/usr/bin/wine64-preloader",
+                 Maps({MapLine("r-xp", "/usr/bin/wine64-preloader"),
+                       MapLine("r-xp", "/home/u/.wine/drive_c/windows/notepad.exe")}),
+                 std::string("C:\\windows\\notepad.exe\0", 23));
+    proc.Write("44/exe-missing", "");  // its program link has gone already
+    proc.Process(100, "/usr/bin/bash", Maps({MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6")}));
+  }
+
+  LinuxMachine Machine() {
+    LinuxMachineOptions o;
+    o.procRoot = proc.root();
+    o.processControl = control;
+    return LinuxMachine(o);
+  }
+
+  struct Module {
+    std::string name, path;
+    WORD usage;
+    HMODULE handle;
+    bool operator==(const Module&) const = default;
+    friend void PrintTo(const Module& m, std::ostream* os) {
+      *os << m.name << " " << m.path << " usage=" << m.usage << " handle=" << m.handle;
+    }
+  };
+  static std::vector<Module> Modules(LinuxMachine& m) {
+    std::vector<Module> out;
+    MODULEENTRY e;
+    for (bool ok = m.ModuleFirst(e); ok; ok = m.ModuleNext(e)) out.push_back({e.szModule, e.szExePath, e.wcUsage, e.hModule});
+    return out;
+  }
+  static std::vector<std::pair<HTASK, std::string>> Tasks(LinuxMachine& m) {
+    std::vector<std::pair<HTASK, std::string>> out;
+    TASKENTRY e;
+    for (bool ok = m.TaskFirst(e); ok; ok = m.TaskNext(e)) out.emplace_back(e.hTask, e.szModule);
+    return out;
+  }
+
+  CannedProc proc;
+  std::shared_ptr<FakeProcessControl> control = std::make_shared<FakeProcessControl>();
+};
+
+TEST_F(LinuxCannedWalk, ModulesInOrderOfFirstAppearanceWithUsageCounts) {
+  LinuxMachine m = Machine();
+  std::vector<Module> want = {
+      {"SYSTEMD", "/usr/lib/systemd/systemd", 1, 1},
+      {"LIBC", "/usr/lib/x86_64-linux-gnu/libc.so.6", 3, 2},
+      {"BASH", "/usr/bin/bash", 2, 3},
+      {"LIBOLD", "/usr/lib/libold.so.1 (deleted)", 1, 4},
+      {"WINE64-PRELOADER", "/usr/bin/wine64-preloader", 1, 5},
+      {"NOTEPAD", "/home/u/.wine/drive_c/windows/notepad.exe", 1, 6},
+  };
+  EXPECT_EQ(Modules(m), want);
+}
+
+TEST_F(LinuxCannedWalk, TasksAreProcessesWithAProgramFile) {
+  LinuxMachine m = Machine();
+  using T = std::vector<std::pair<HTASK, std::string>>;
+  EXPECT_EQ(Tasks(m), (T{{1, "SYSTEMD"}, {40, "BASH"}, {43, "NOTEPAD"}, {100, "BASH"}}));
+  EXPECT_EQ(m.GetNumTasks(), 4);
+}
+
+TEST_F(LinuxCannedWalk, HandlesStayWithTheirPathsAcrossSnapshots) {
+  LinuxMachine m = Machine();
+  Modules(m);
+  // systemd ends; a new library appears. Known paths keep their handles, new ones get new.
+  proc.Remove(1);
+  proc.Process(200, "/usr/bin/python3", Maps({MapLine("r-xp", "/usr/lib/libpython3.so")}));
+  std::vector<Module> after = Modules(m);
+  ASSERT_EQ(after.size(), 7u);
+  EXPECT_EQ(after[0], (Module{"BASH", "/usr/bin/bash", 2, 3}));
+  EXPECT_EQ(after[1], (Module{"LIBC", "/usr/lib/x86_64-linux-gnu/libc.so.6", 2, 2}));
+  EXPECT_EQ(after[5], (Module{"PYTHON3", "/usr/bin/python3", 1, 7}));
+  EXPECT_EQ(after[6], (Module{"LIBPYTHON3", "/usr/lib/libpython3.so", 1, 8}));
+}
+
+TEST_F(LinuxCannedWalk, GetModuleHandleMatchesFileNamesWithDotAndModuleNamesWithout) {
+  LinuxMachine m = Machine();
+  struct Case {
+    const char* name;
+    HMODULE want;
+  } cases[] = {
+      {"LIBC", 2},        {"libc", 2},         {"LIBC.SO.6", 2}, {"libc.so", 0},     {"libc.so.6.", 0},
+      {"bash", 3},        {"BASH.", 0},        {"libold", 4},    {"LIBOLD.SO.1", 4}, {"notepad.exe", 6},
+      {"NOTEPAD", 6},     {"libold.so.1 (deleted)", 0},          {"", 0},            {"secret", 0},
+      {"systemd", 1},     {"/usr/bin/bash", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(m.GetModuleHandle(c.name), c.want) << c.name;
+}
+
+TEST_F(LinuxCannedWalk, OneScanPerAction) {
+  LinuxMachine m = Machine();
+  m.BeginAction();
+  Modules(m);
+  Tasks(m);
+  for (int i = 0; i < 5; ++i) {
+    Modules(m);
+    m.GetModuleHandle("bash");
+  }
+  m.GetNumTasks();
+  EXPECT_EQ(m.ScanCount(), 1u);
+
+  // Ending a task drops the snapshot; the walk in progress keeps its own.
+  TASKENTRY t;
+  ASSERT_TRUE(m.TaskFirst(t));
+  EXPECT_TRUE(m.TerminateApp(t.hTask, 1));
+  EXPECT_TRUE(m.TaskNext(t));
+  EXPECT_EQ(t.hTask, 40u);
+  EXPECT_EQ(m.ScanCount(), 1u);
+  Tasks(m);
+  EXPECT_EQ(m.ScanCount(), 2u);
+  m.FreeModule(3);
+  m.GetModuleHandle("bash");
+  EXPECT_EQ(m.ScanCount(), 3u);
+  m.EndAction();
+
+  // A new action reads /proc again, once.
+  m.BeginAction();
+  Modules(m);
+  Modules(m);
+  EXPECT_EQ(m.ScanCount(), 4u);
+  m.EndAction();
+
+  // Outside an action every walk reads afresh.
+  Modules(m);
+  Tasks(m);
+  EXPECT_EQ(m.ScanCount(), 6u);
+}
+
+TEST_F(LinuxCannedWalk, ActionSnapshotDoesNotSeeLaterChanges) {
+  LinuxMachine m = Machine();
+  m.BeginAction();
+  EXPECT_EQ(m.GetNumTasks(), 4);
+  proc.Remove(40);
+  EXPECT_EQ(Tasks(m).size(), 4u);
+  m.EndAction();
+  EXPECT_EQ(Tasks(m).size(), 3u);
+}
+
+TEST_F(LinuxCannedWalk, TerminateAppSignalsThePidAndReportsRefusal) {
+  LinuxMachine m = Machine();
+  EXPECT_EQ(m.TerminateApp(40, 1), TRUE);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "signal");
+  EXPECT_EQ(control->calls[0].pid, 40);
+  EXPECT_EQ(control->calls[0].sig, SIGTERM);
+
+  control->signalError = EPERM;
+  EXPECT_EQ(m.TerminateApp(1, 1), FALSE);
+  EXPECT_EQ(Tasks(m).size(), 4u);  // nothing changed
+
+  // Handles that are no single process never reach kill().
+  control->calls.clear();
+  EXPECT_EQ(m.TerminateApp(0, 1), FALSE);
+  EXPECT_EQ(m.TerminateApp(static_cast<HTASK>(INT_MAX) + 1, 1), FALSE);
+  EXPECT_EQ(m.TerminateApp(~HTASK{0}, 1), FALSE);
+  EXPECT_TRUE(control->calls.empty());
+  EXPECT_EQ(m.FreeModule(2), 0);
+  EXPECT_EQ(m.TakeLog(), (std::vector<std::string>{"TerminateApp 40 1", "TerminateApp 1 1", "TerminateApp 0 1",
+                                                   "TerminateApp 2147483648 1", "TerminateApp 18446744073709551615 1",
+                                                   "FreeModule 2 -> 0"}));
+}
+
+TEST_F(LinuxCannedWalk, FreeSpaceIsAvailableMemoryInBytes) {
+  LinuxMachine m = Machine();
+  EXPECT_EQ(m.GetFreeSpace(0), 0u);  // no meminfo
+  proc.Meminfo("MemTotal:       32795532 kB\nMemFree:         1000 kB\nMemAvailable:   26000000 kB\n");
+  EXPECT_EQ(m.GetFreeSpace(0), 26000000ull * 1024);
+  proc.Meminfo("MemTotal:       32795532 kB\nMemFree:         1000 kB\n");
+  EXPECT_EQ(m.GetFreeSpace(0), 1000ull * 1024);
+}
+
+TEST(LinuxCannedEdges, EmptyOrMissingTree) {
+  CannedProc proc;
+  LinuxMachineOptions o;
+  o.procRoot = proc.root() + "/missing";
+  o.processControl = std::make_shared<FakeProcessControl>();
+  LinuxMachine m(o);
+  TASKENTRY t;
+  MODULEENTRY e;
+  EXPECT_FALSE(m.TaskFirst(t));
+  EXPECT_FALSE(m.TaskNext(t));
+  EXPECT_FALSE(m.ModuleFirst(e));
+  EXPECT_FALSE(m.ModuleNext(e));
+  EXPECT_EQ(m.GetNumTasks(), 0);
+  EXPECT_EQ(m.GetModuleHandle("bash"), 0u);
+}
+
+TEST(LinuxCannedEdges, LargeMapsAndLongPathsAreReadWhole) {
+  CannedProc proc;
+  std::string maps;
+  for (int i = 0; i < 20000; ++i) maps += MapLine("r--p", "/usr/lib/data" + std::to_string(i));
+  std::string longPath = "/" + std::string(3000, 'd') + "/libdeep.so";
+  maps += MapLine("r-xp", longPath);
+  proc.Process(7, longPath, maps);
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  Snapshot snap = scanner.Scan(table);
+  ASSERT_EQ(snap.modules.size(), 1u);
+  EXPECT_EQ(table.Path(snap.modules[0].handle), longPath);
+  EXPECT_EQ(snap.modules[0].processes, 1u);
+}
+
+// The real /proc, read only: this test process must be there with its own program file.
+TEST(LinuxRealProc, FindsThisProcessAndItsExecutable) {
+  LinuxMachineOptions o;
+  o.processControl = std::make_shared<FakeProcessControl>();
+  LinuxMachine m(o);
+  std::string self = m.ProgramPath();
+  ASSERT_FALSE(self.empty());
+
+  m.BeginAction();
+  bool foundModule = false;
+  MODULEENTRY e;
+  for (bool ok = m.ModuleFirst(e); ok; ok = m.ModuleNext(e)) {
+    if (e.szExePath == self) {
+      foundModule = true;
+      EXPECT_GE(e.wcUsage, 1);
+      EXPECT_EQ(e.szModule, ModuleNameOf(self));
+    }
+  }
+  bool foundTask = false;
+  TASKENTRY t;
+  for (bool ok = m.TaskFirst(t); ok; ok = m.TaskNext(t)) foundTask |= t.hTask == static_cast<HTASK>(getpid());
+  EXPECT_NE(m.GetModuleHandle(std::string(FileNameOf(self))), 0u);
+  EXPECT_GT(m.GetNumTasks(), 0);
+  m.EndAction();
+  EXPECT_TRUE(foundModule);
+  EXPECT_TRUE(foundTask);
+  EXPECT_EQ(m.ScanCount(), 1u);
+  EXPECT_GT(m.GetFreeSpace(0), 0u);
+}
+
+}  // namespace
+}  // namespace vk::linuxhost

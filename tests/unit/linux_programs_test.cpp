@@ -1,0 +1,387 @@
+// Starting programs, the editor bridge, the clipboard and ending the session on the live
+// host, all through a process control that only records.
+#include <cerrno>
+
+#include "hosts/linux/command_line.h"
+#include "tests/unit/linux_fixtures.h"
+
+namespace vk::linuxhost {
+namespace {
+
+using testing::FakeEnvironment;
+using testing::FakeProcessControl;
+using testing::TempDir;
+using Argv = std::vector<std::string>;
+
+TEST(LinuxCommandLine, SplitsAtBlanksWithQuotesGrouping) {
+  struct Case {
+    std::string line;
+    Argv words;
+  } cases[] = {
+      {"notepad", {"notepad"}},
+      {"  winhelp.exe \t vorkane.hlp  ", {"winhelp.exe", "vorkane.hlp"}},
+      {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
+      {"a\"b c\"d e", {"ab cd", "e"}},
+      {"x \"\" y", {"x", "", "y"}},
+      {"unclosed \"quote here", {"unclosed", "quote here"}},
+      {"$HOME; rm -rf / | cat > f", {"$HOME;", "rm", "-rf", "/", "|", "cat", ">", "f"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+}
+
+TEST(LinuxCommandLine, StartErrorsMapToClassicCodes) {
+  EXPECT_EQ(StartErrorCode(ENOENT), 2u);
+  EXPECT_EQ(StartErrorCode(ENOTDIR), 2u);
+  EXPECT_EQ(StartErrorCode(EACCES), 5u);
+  EXPECT_EQ(StartErrorCode(EPERM), 5u);
+  EXPECT_EQ(StartErrorCode(ENOEXEC), 11u);
+  EXPECT_EQ(StartErrorCode(ENOMEM), 8u);
+  EXPECT_EQ(StartErrorCode(EAGAIN), 8u);
+}
+
+class LinuxPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.vars["PATH"] = dir / "bin";
+    env.vars["TMPDIR"] = dir.path();
+    env.account = UserAccount{"ann", dir / "home", "/bin/zsh"};
+    dir.Program("nano");
+  }
+
+  std::unique_ptr<LinuxMachine> Machine(bool terminal) {
+    LinuxMachineOptions o;
+    o.procRoot = dir / "proc";
+    o.processControl = control;
+    o.environment = env.Make();
+    o.manualPage = manual;
+    auto m = std::make_unique<LinuxMachine>(o);
+    FrontEndHooks hooks;
+    hooks.terminal = terminal;
+    hooks.runInTerminal = [this](const std::function<void()>& program) {
+      ++terminalRuns;
+      program();
+    };
+    hooks.clipboardText = [this](const std::string& text) { clipboardSeen.push_back(text); };
+    m->SetFrontEndHooks(hooks);
+    return m;
+  }
+
+  // Puts text on the clipboard as the program does.
+  static void Copy(LinuxMachine& m, const std::string& text) {
+    HGLOBAL h = m.GlobalAlloc(GHND, 4096);
+    char* p = static_cast<char*>(m.GlobalLock(h));
+    text.copy(p, 4095);
+    m.GlobalUnlock(h);
+    m.OpenClipboard(1);
+    m.EmptyClipboard();
+    m.SetClipboardData(CF_TEXT, h);
+    m.CloseClipboard();
+  }
+
+  TempDir dir;
+  FakeEnvironment env;
+  std::shared_ptr<FakeProcessControl> control = std::make_shared<FakeProcessControl>();
+  std::string manual;
+  int terminalRuns = 0;
+  std::vector<std::string> clipboardSeen;
+};
+
+TEST_F(LinuxPrograms, ShellRunsInTheFrontEndsTerminal) {
+  env.vars["SHELL"] = "/bin/bash";
+  auto m = Machine(true);
+  EXPECT_EQ(m->WinExec("command.com", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "run");
+  EXPECT_EQ(control->calls[0].argv, Argv{"/bin/bash"});
+  EXPECT_EQ(control->calls[0].stdio, Stdio::Inherit);
+  EXPECT_EQ(terminalRuns, 1);
+
+  // No $SHELL: the password database's, then /bin/sh.
+  env.vars.erase("SHELL");
+  EXPECT_EQ(m->WinExec("COMMAND.COM", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, Argv{"/bin/zsh"});
+  env.account.reset();
+  EXPECT_EQ(m->WinExec("command.com", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, Argv{"/bin/sh"});
+
+  control->runError = ENOENT;
+  EXPECT_EQ(m->WinExec("command.com", 5), 2u);
+  EXPECT_EQ(m->TakeLog(), (Argv{"WinExec \"command.com\" 5 -> 33", "WinExec \"COMMAND.COM\" 5 -> 33",
+                                "WinExec \"command.com\" 5 -> 33", "WinExec \"command.com\" 5 -> 2"}));
+}
+
+TEST_F(LinuxPrograms, ShellWithoutATerminalUsesAnEmulator) {
+  auto m = Machine(false);
+  EXPECT_EQ(m->WinExec("command.com", 5), 2u);  // none installed
+  EXPECT_TRUE(control->calls.empty());
+  std::string emulator = dir.Program("x-terminal-emulator");
+  EXPECT_EQ(m->WinExec("command.com", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "spawn");
+  EXPECT_EQ(control->calls[0].argv, Argv{emulator});
+  EXPECT_EQ(terminalRuns, 0);
+}
+
+TEST_F(LinuxPrograms, OtherProgramsStartDetachedWithoutAShell) {
+  auto m = Machine(true);
+  EXPECT_EQ(m->WinExec("clock.exe -x \"two words\"", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "spawn");
+  EXPECT_EQ(control->calls[0].argv, (Argv{"clock.exe", "-x", "two words"}));
+  // A path of this system is a real program even when it is called notepad.
+  EXPECT_EQ(m->WinExec("/opt/bin/notepad", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, Argv{"/opt/bin/notepad"});
+  EXPECT_EQ(m->WinExec("control.exe", 5), 33u);  // without ODBC: just a program
+  EXPECT_EQ(control->calls.back().argv, Argv{"control.exe"});
+
+  struct Case {
+    int error;
+    UINT code;
+  } cases[] = {{ENOENT, 2}, {EACCES, 5}, {ENOEXEC, 11}, {ENOMEM, 8}};
+  for (const Case& c : cases) {
+    control->spawnError = c.error;
+    EXPECT_EQ(m->WinExec("missing-program", 5), c.code) << c.error;
+  }
+  EXPECT_EQ(m->WinExec("", 5), 2u);
+  EXPECT_EQ(m->WinExec("   ", 5), 2u);
+}
+
+TEST_F(LinuxPrograms, HelpShowsTheManualPage) {
+  auto m = Machine(true);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 2u);  // no manual page given
+  manual = dir / "docs/vorkane.1";
+  dir.Write("docs/vorkane.1", ".TH VORKANE 1\n");
+  m = Machine(true);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 2u);  // no man on PATH
+  std::string man = dir.Program("man");
+  EXPECT_EQ(m->WinExec("WINHELP.EXE VORKANE.HLP", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "run");
+  EXPECT_EQ(control->calls[0].argv, (Argv{man, "-l", manual}));
+  EXPECT_EQ(terminalRuns, 1);
+
+  // Without a terminal: in a terminal emulator when there is one.
+  m = Machine(false);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 2u);
+  std::string emulator = dir.Program("x-terminal-emulator");
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
+  EXPECT_EQ(control->calls.back().kind, "spawn");
+  EXPECT_EQ(control->calls.back().argv, (Argv{emulator, "-e", man, "-l", manual}));
+
+  // A missing file is not found; a bare name is an installed page.
+  manual = dir / "docs/missing.1";
+  m = Machine(true);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 2u);
+  manual = "vorkane";
+  m = Machine(true);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, (Argv{man, "vorkane"}));
+}
+
+TEST_F(LinuxPrograms, OdbcAdministratorOrTheDataSourceFile) {
+  env.vars["ODBCINI"] = dir / "my.odbc.ini";
+  auto m = Machine(true);
+  EXPECT_EQ(m->WinExec("control.exe ODBC", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "run");
+  EXPECT_EQ(control->calls[0].argv, (Argv{dir / "bin/nano", dir / "my.odbc.ini"}));
+
+  std::string admin = dir.Program("ODBCManageDataSourcesQ4");
+  EXPECT_EQ(m->WinExec("control.exe odbc", 5), 33u);
+  EXPECT_EQ(control->calls.back().kind, "spawn");
+  EXPECT_EQ(control->calls.back().argv, Argv{admin});
+}
+
+TEST_F(LinuxPrograms, EditorChoice) {
+  std::string vi = dir.Program("vi");
+  std::string sensible = dir.Program("sensible-editor");
+  std::string emacs = dir.Program("emacsclient");
+  auto m = Machine(true);
+  auto editorOf = [&](const char* command) -> Argv {
+    control->calls.clear();
+    if (m->WinExec(command, 5) != 33) return {};
+    m->EndAction();
+    if (control->calls.size() != 1) return {"?"};
+    Argv argv = control->calls[0].argv;
+    argv.pop_back();  // the document
+    return argv;
+  };
+  EXPECT_EQ(editorOf("notepad"), Argv{sensible});
+  env.vars["EDITOR"] = "vi";
+  EXPECT_EQ(editorOf("notepad"), Argv{vi});
+  env.vars["VISUAL"] = "emacsclient -t";
+  EXPECT_EQ(editorOf("NOTEPAD.EXE"), (Argv{emacs, "-t"}));
+  env.vars["VISUAL"] = "not-installed";
+  EXPECT_EQ(editorOf("notepad"), Argv{vi});
+  // "write" prefers a word processor, which opens detached.
+  EXPECT_EQ(editorOf("write"), Argv{vi});
+  std::string writer = dir.Program("lowriter");
+  EXPECT_EQ(editorOf("Write.exe"), Argv{writer});
+  EXPECT_EQ(control->calls[0].kind, "spawn");
+
+  env.vars.clear();
+  env.vars["PATH"] = dir / "empty";
+  EXPECT_EQ(m->WinExec("notepad", 5), 2u);
+  EXPECT_EQ(m->FindWindow(nullptr, "Notepad - (Untitled)"), 0u);
+}
+
+// The print routine's whole sequence, as the System page sends it.
+TEST_F(LinuxPrograms, EditorBridgeTakesThePasteAndTheCaption) {
+  auto m = Machine(true);
+  m->BeginAction();
+  Copy(*m, "GDI.EXE\t\t/usr/lib/gdi.so\r\nUSER.EXE\t\t/usr/lib/user.so\r\n");
+  ASSERT_EQ(m->WinExec("notepad", 5), 33u);
+  HWND_ID w = m->FindWindow(nullptr, "Notepad - (Untitled)");
+  ASSERT_EQ(w, 1u);
+  m->SetActiveWindow(w);
+  EXPECT_TRUE(m->PostMessage(w, WM_COMMAND, 770, 0));
+  EXPECT_EQ(m->SendMessage(w, WM_COMMAND, 0, 0), 0);
+  m->SetActiveWindow(w);
+  EXPECT_TRUE(m->SetWindowText(w, "Notepad - (System Memory)"));
+  EXPECT_TRUE(control->calls.empty());  // nothing opens before the action ends
+  EXPECT_EQ(m->FindWindow(nullptr, "Notepad - (Untitled)"), 0u);
+  m->EndAction();
+
+  ASSERT_EQ(control->calls.size(), 1u);
+  const auto& call = control->calls[0];
+  EXPECT_EQ(call.kind, "run");
+  EXPECT_EQ(terminalRuns, 1);
+  ASSERT_EQ(call.argv.size(), 2u);
+  EXPECT_EQ(call.argv[0], dir / "bin/nano");
+  EXPECT_EQ(call.argv[1], m->DocumentFolder() + "/Notepad - (System Memory).txt");
+  EXPECT_EQ(m->DocumentFolder().rfind(dir / "vorkane-", 0), 0u);
+  EXPECT_EQ(testing::ReadFile(call.argv[1]), "GDI.EXE\t\t/usr/lib/gdi.so\nUSER.EXE\t\t/usr/lib/user.so\n");
+  struct stat st;
+  ASSERT_EQ(stat(m->DocumentFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  EXPECT_EQ(m->TakeLog(),
+            (Argv{"OpenClipboard", "EmptyClipboard",
+                  "SetClipboardData CF_TEXT \"GDI.EXE\\t\\t/usr/lib/gdi.so\\r\\nUSER.EXE\\t\\t/usr/lib/user.so\\r\\n\"",
+                  "CloseClipboard", "WinExec \"notepad\" 5 -> 33", "FindWindow \"Notepad - (Untitled)\" -> 1",
+                  "SetActiveWindow 1", "PostMessage 1 WM_COMMAND 770 0", "SendMessage 1 WM_COMMAND 0 0",
+                  "SetActiveWindow 1", "SetWindowText 1 \"Notepad - (System Memory)\"",
+                  "FindWindow \"Notepad - (Untitled)\" -> 0"}));
+  EXPECT_EQ(clipboardSeen.size(), 1u);
+  EXPECT_EQ(m->ClipboardText(), "GDI.EXE\t\t/usr/lib/gdi.so\r\nUSER.EXE\t\t/usr/lib/user.so\r\n");
+
+  // The window is gone with the action; a second print of the same caption gets its own file.
+  EXPECT_FALSE(m->PostMessage(w, WM_COMMAND, 770, 0));
+  m->BeginAction();
+  ASSERT_EQ(m->WinExec("notepad", 5), 33u);
+  HWND_ID w2 = m->FindWindow(nullptr, "Notepad - (Untitled)");
+  EXPECT_EQ(w2, 2u);
+  m->SetWindowText(w2, "Notepad - (System Memory)");
+  m->EndAction();
+  EXPECT_EQ(control->calls.back().argv[1], m->DocumentFolder() + "/Notepad - (System Memory) (2).txt");
+}
+
+TEST_F(LinuxPrograms, WriteDocumentsAndCaptionsThatNeedCare) {
+  std::string writer = dir.Program("abiword");
+  auto m = Machine(false);
+  Copy(*m, "report");
+  m->WinExec("write", 5);
+  HWND_ID w = m->FindWindow(nullptr, "Write - (Untitled)");
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(m->FindWindow(nullptr, "Notepad - (Untitled)"), 0u);
+  m->PostMessage(w, WM_COMMAND, 770, 0);  // Notepad's paste: not Write's
+  m->PostMessage(w, WM_COMMAND, 4115, 0);
+  m->SetWindowText(w, std::string("Write - (a/b\0c)", 15));
+  m->EndAction();
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "spawn");
+  EXPECT_EQ(control->calls[0].argv[1], m->DocumentFolder() + "/Write - (a_b_c).txt");
+  EXPECT_EQ(testing::ReadFile(control->calls[0].argv[1]), "report");
+
+  // An untitled document that never got a caption still opens, under the untitled name.
+  m->WinExec("notepad", 5);
+  m->EndAction();
+  EXPECT_EQ(control->calls.back().argv[1], m->DocumentFolder() + "/Notepad - (Untitled).txt");
+  // A caption too long for a file name is cut to fit.
+  m->WinExec("notepad", 5);
+  m->SetWindowText(m->FindWindow(nullptr, "Notepad - (Untitled)"), std::string(400, 'x'));
+  m->EndAction();
+  std::string name = control->calls.back().argv[1].substr(m->DocumentFolder().size() + 1);
+  EXPECT_EQ(name.size(), 255u);
+  EXPECT_TRUE(name.ends_with("x.txt"));
+}
+
+TEST_F(LinuxPrograms, ClipboardCallsNeedAnOpenClipboard) {
+  auto m = Machine(false);
+  HGLOBAL h = m->GlobalAlloc(GHND, 16);
+  std::memcpy(m->GlobalLock(h), "abc", 3);
+  EXPECT_FALSE(m->SetClipboardData(CF_TEXT, h));
+  EXPECT_FALSE(m->EmptyClipboard());
+  EXPECT_TRUE(m->OpenClipboard(0));
+  EXPECT_FALSE(m->OpenClipboard(0));
+  EXPECT_FALSE(m->SetClipboardData(2, h));
+  EXPECT_FALSE(m->SetClipboardData(CF_TEXT, 999));
+  EXPECT_TRUE(m->SetClipboardData(CF_TEXT, h));
+  EXPECT_TRUE(m->CloseClipboard());
+  EXPECT_EQ(m->ClipboardText(), "abc");
+  EXPECT_EQ(clipboardSeen, Argv{"abc"});
+  // The block belongs to the clipboard now; emptying it releases the block.
+  m->OpenClipboard(0);
+  m->EmptyClipboard();
+  EXPECT_EQ(m->GlobalSize(h), 0u);
+  EXPECT_EQ(m->ClipboardText(), "");
+}
+
+TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
+  auto m = Machine(true);
+  control->exitStatus = 1;
+  EXPECT_EQ(m->ExitWindows(0x43, 0), FALSE);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "run");
+  EXPECT_EQ(control->calls[0].argv, (Argv{"systemctl", "reboot"}));
+  EXPECT_EQ(control->calls[0].stdio, Stdio::Null);
+
+  env.vars["XDG_SESSION_ID"] = "c7";
+  EXPECT_EQ(m->ExitWindows(0x42, 0), FALSE);
+  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-session", "c7"}));
+  env.vars.erase("XDG_SESSION_ID");
+  env.vars["USER"] = "bob";
+  m->ExitWindows(0x42, 0);
+  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "bob"}));
+  env.vars.erase("USER");
+  m->ExitWindows(0x42, 0);
+  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "ann"}));
+
+  control->exitStatus = 0;
+  control->runError = ENOENT;
+  EXPECT_EQ(m->ExitWindows(0x43, 0), FALSE);
+  control->runError = 0;
+  EXPECT_EQ(m->ExitWindows(0x43, 0), TRUE);
+  size_t before = control->calls.size();
+  EXPECT_EQ(m->ExitWindows(0x99, 0), FALSE);  // unknown: nothing is asked
+  EXPECT_EQ(control->calls.size(), before);
+  EXPECT_EQ(terminalRuns, 0);
+  EXPECT_EQ(m->TakeLog(),
+            (Argv{"ExitWindows 0x43 0 -> refused", "ExitWindows 0x42 0 -> refused", "ExitWindows 0x42 0 -> refused",
+                  "ExitWindows 0x42 0 -> refused", "ExitWindows 0x43 0 -> refused", "ExitWindows 0x43 0 -> accepted",
+                  "ExitWindows 0x99 0 -> refused"}));
+}
+
+TEST_F(LinuxPrograms, PlainServices) {
+  auto m = Machine(false);
+  std::string s = "Abc-xyZ\xC3\xA4";
+  m->AnsiUpper(s);
+  EXPECT_EQ(s, "ABC-XYZ\xC3\xA4");
+  m->AnsiLower(s);
+  EXPECT_EQ(s, "abc-xyz\xC3\xA4");
+  EXPECT_EQ(m->DirectorySeparator(), '/');
+  EXPECT_EQ(m->NewLine(), "\n");
+  EXPECT_EQ(m->MaxFileName(), 255);
+  int w, h;
+  m->ScreenSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  std::string cwd;
+  ASSERT_TRUE(m->GetCurrentDirectory(cwd));
+  EXPECT_EQ(cwd[0], '/');
+}
+
+}  // namespace
+}  // namespace vk::linuxhost

@@ -1,0 +1,189 @@
+// Test fixtures for the System pages: a simulated machine set as the host (optionally
+// behind a recorder that also sees the memory calls), the program's resources, an
+// application object, and a front end that runs a test's checks while a sheet is open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/sim/sim_machine.h"
+#include "pages/shared.h"
+#include "platform/framework/frontend.h"
+#include "platform/framework/resources.h"
+#include "platform/framework/wnd.h"
+#include "platform/system.h"
+#include "res/dialogs.h"
+#include "res/strings.h"
+
+namespace vk::systest {
+
+// Forwards every call to a simulated machine and records the memory calls, which the
+// machine itself does not log, in one sequence with the machine's own log lines. It can
+// also play a host with another directory separator, a lock that fails or a clipboard
+// that refuses the block.
+class RecordingHost : public SystemServices {
+ public:
+  explicit RecordingHost(sim::SimMachine& machine) : m_(machine) {}
+
+  char separator = '\\';
+  bool failLock = false;
+  bool refuseClipboardData = false;
+  std::vector<std::string> calls;
+
+  // The calls since the last Take, memory calls and the machine's log merged in order.
+  std::vector<std::string> Take() {
+    Flush();
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+  }
+
+  bool TaskFirst(TASKENTRY& e) override { return m_.TaskFirst(e); }
+  bool TaskNext(TASKENTRY& e) override { return m_.TaskNext(e); }
+  BOOL TerminateApp(HTASK t, UINT f) override { return m_.TerminateApp(t, f); }
+  bool ModuleFirst(MODULEENTRY& e) override { return m_.ModuleFirst(e); }
+  bool ModuleNext(MODULEENTRY& e) override { return m_.ModuleNext(e); }
+  HMODULE GetModuleHandle(const std::string& n) override { return m_.GetModuleHandle(n); }
+  int FreeModule(HMODULE h) override { return m_.FreeModule(h); }
+  uint64_t GetFreeSpace(UINT f) override { return m_.GetFreeSpace(f); }
+  int GetNumTasks() override { return m_.GetNumTasks(); }
+  UINT WinExec(const std::string& c, int s) override { return m_.WinExec(c, s); }
+  BOOL ExitWindows(DWORD c, UINT r) override { return m_.ExitWindows(c, r); }
+  DWORD GetFileVersionInfoSize(const std::string& p) override { return m_.GetFileVersionInfoSize(p); }
+  BOOL GetFileVersionInfo(const std::string& p, DWORD s, void* d) override { return m_.GetFileVersionInfo(p, s, d); }
+  HGLOBAL GlobalAlloc(UINT flags, size_t bytes) override {
+    HGLOBAL h = m_.GlobalAlloc(flags, bytes);
+    Note("GlobalAlloc 0x" + Hex(flags) + " " + std::to_string(bytes) + " -> " + std::to_string(h));
+    return h;
+  }
+  void* GlobalLock(HGLOBAL h) override {
+    Note("GlobalLock " + std::to_string(h));
+    return failLock ? nullptr : m_.GlobalLock(h);
+  }
+  BOOL GlobalUnlock(HGLOBAL h) override {
+    Note("GlobalUnlock " + std::to_string(h));
+    return m_.GlobalUnlock(h);
+  }
+  HGLOBAL GlobalFree(HGLOBAL h) override {
+    Note("GlobalFree " + std::to_string(h));
+    return m_.GlobalFree(h);
+  }
+  size_t GlobalSize(HGLOBAL h) override { return m_.GlobalSize(h); }
+  int DosOpen(const std::string& p) override { return m_.DosOpen(p); }
+  bool DosGetFileTime(int h, WORD& d, WORD& t) override { return m_.DosGetFileTime(h, d, t); }
+  void DosClose(int h) override { m_.DosClose(h); }
+  BOOL OpenClipboard(HWND_ID o) override { return m_.OpenClipboard(o); }
+  BOOL EmptyClipboard() override { return m_.EmptyClipboard(); }
+  BOOL SetClipboardData(UINT f, HGLOBAL h) override {
+    // What the block holds when it is handed over: its size and the bytes up to the NUL.
+    Note("block size " + std::to_string(m_.GlobalSize(h)));
+    if (refuseClipboardData) {
+      Note("SetClipboardData refused");
+      return FALSE;
+    }
+    return m_.SetClipboardData(f, h);
+  }
+  BOOL CloseClipboard() override { return m_.CloseClipboard(); }
+  HWND_ID FindWindow(const char* c, const std::string& t) override { return m_.FindWindow(c, t); }
+  HWND_ID SetActiveWindow(HWND_ID w) override { return m_.SetActiveWindow(w); }
+  BOOL PostMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return m_.PostMessage(w, m, wp, lp); }
+  LRESULT SendMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return m_.SendMessage(w, m, wp, lp); }
+  BOOL SetWindowText(HWND_ID w, const std::string& t) override { return m_.SetWindowText(w, t); }
+  void AnsiUpper(std::string& t) override { m_.AnsiUpper(t); }
+  void AnsiLower(std::string& t) override { m_.AnsiLower(t); }
+  bool GetCurrentDirectory(std::string& p) override { return m_.GetCurrentDirectory(p); }
+  char DirectorySeparator() const override { return separator; }
+  std::string ProgramPath() const override { return m_.ProgramPath(); }
+  std::string ResolveProfilePath(const std::string& n, bool w) override { return m_.ResolveProfilePath(n, w); }
+  std::string NewLine() const override { return m_.NewLine(); }
+  bool ComposedProfile(const std::string& n, std::string& t) override { return m_.ComposedProfile(n, t); }
+  int MaxFileName() const override { return m_.MaxFileName(); }
+  void ScreenSize(int& w, int& h) const override { m_.ScreenSize(w, h); }
+  std::vector<std::string> TakeLog() override { return Take(); }
+
+ private:
+  static std::string Hex(UINT v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+  }
+  void Flush() {
+    for (auto& line : m_.TakeLog()) calls.push_back(std::move(line));
+  }
+  void Note(std::string line) {
+    Flush();
+    calls.push_back(std::move(line));
+  }
+  sim::SimMachine& m_;
+};
+
+// Runs a test's checks while a modal window is open, then ends it; message boxes are
+// recorded and answered OK.
+class CheckingFrontEnd : public fw::FrontEnd {
+ public:
+  std::function<void()> whileOpen;
+  std::vector<std::string> boxes;
+
+  void RunModal(CWnd& window) override {
+    if (whileOpen) whileOpen();
+    if (window.Kind() == fw::WindowKind::Sheet) static_cast<CPropertySheet&>(window).EndSheet(IDOK);
+  }
+  int MessageBox(const std::string& text, const std::string& caption, UINT style) override {
+    boxes.push_back(text);
+    return IDOK;
+  }
+};
+
+// A simulated machine from text as the host, the resources, the application profile
+// and the checking front end; `host` is the recorder in front of the machine.
+class PageTest : public ::testing::Test {
+ protected:
+  void LoadMachine(const std::string& scenario) {
+    std::string error;
+    machine = sim::SimMachine::FromText(scenario, error);
+    ASSERT_TRUE(machine) << error;
+    host = std::make_unique<RecordingHost>(*machine);
+    vk::SetSystem(host.get());
+    fw::SetResources({&res::FindDialog, &res::FindString, nullptr});
+    fw::SetFrontEnd(&frontEnd);
+    fw::ResetWaitCursor();
+    app = std::make_unique<CWinApp>();
+    app->InitProfileName();
+    g_bRefreshSystemPage = 1;
+  }
+  void TearDown() override {
+    fw::SetListCapacityProvider(nullptr);
+    fw::SetFrontEnd(nullptr);
+    app.reset();
+    vk::SetSystem(nullptr);
+  }
+
+  // Runs `checks` while `page`, alone in a sheet, has its window and has been shown.
+  void WithPageOpen(CPropertyPage& page, const std::function<void()>& checks) {
+    CPropertySheet sheet(0xE000);
+    sheet.AddPage(&page);
+    frontEnd.whileOpen = checks;
+    sheet.DoModal();
+    frontEnd.whileOpen = nullptr;
+  }
+
+  // Writes a file of the machine's Windows directory (where odbc.ini lives).
+  void WriteWindowsFile(const std::string& name, const std::string& text) {
+    std::string path = machine->ResolveProfilePath(name, true);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+
+  std::unique_ptr<sim::SimMachine> machine;
+  std::unique_ptr<RecordingHost> host;
+  CheckingFrontEnd frontEnd;
+  std::unique_ptr<CWinApp> app;
+};
+
+}  // namespace vk::systest
