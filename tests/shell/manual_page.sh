@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The manual page formats without warnings and documents every option of --help.
+# Arguments: the vorkane binary, the source folder. Skips (77) without groff.
+set -u
+vorkane=$1
+page=$2/docs/vorkane.1
+command -v groff > /dev/null || { echo "groff is not installed"; exit 77; }
+
+warnings=$(groff -man -ww -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "groff warns about $page:"; echo "$warnings"; exit 1
+fi
+
+text=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
+status=0
+for option in $("$vorkane" --help | grep -o -- '--[a-z]*' | sort -u); do
+  if ! grep -q -- "$option" <<< "$text"; then
+    echo "the manual page does not mention $option"; status=1
+  fi
+done
+exit $status

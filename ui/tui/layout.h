@@ -1,0 +1,71 @@
+// Geometry of the terminal front end: where windows, pages and controls of the window
+// model fall on the cell grid (1 cell = 7 x 14 pixels = 4 x 8 dialog units), and the
+// model facts the drawing and the keys share (tab order, mnemonics, tab stops).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/wnd.h"
+#include "ui/tui/cells.h"
+
+namespace vk::tui {
+
+constexpr int kCellPixelsX = 7;
+constexpr int kCellPixelsY = 14;
+
+// A pixel coordinate as a cell column or row (rounded to the nearest cell edge).
+int PixelToCol(int px);
+int PixelToRow(int py);
+
+// The cells of a top-level window (the sheet, or a dialog's client area: a dialog's
+// caption and border are drawn around it).
+CellRect WindowCells(const CWnd& window);
+// The cells of a child (a page or a control), from its parent's cells and its own
+// pixel rectangle relative to that parent. Heights come from the size, so a 12-unit
+// button or edit takes one row wherever it starts.
+CellRect ChildCells(const CWnd& child);
+
+// The parts of the property sheet, in cells relative to the sheet's top-left corner.
+struct SheetLayout {
+  CellRect caption;   // row 0
+  CellRect tabs;      // the row of tab labels
+  CellRect tabBox;    // the tab control's border around the page
+  CellRect page;      // the page area
+};
+SheetLayout SheetCells(const CPropertySheet& sheet);
+// The label cells of each tab, absolute.
+std::vector<CellRect> TabCells(const CPropertySheet& sheet);
+
+// A label with "&x" marks: the text to show, and the index (in code points) of the
+// marked letter, -1 when none. "&&" shows one "&".
+struct Mnemonic {
+  std::string text;
+  int index = -1;
+  char32_t letter = 0;  // lower case
+};
+Mnemonic ParseMnemonic(const std::string& label);
+
+// Controls of a window that the keyboard can reach, in template order: enabled, visible,
+// tab stops, not statics. For the sheet: the active page's controls, then the sheet's
+// own visible buttons.
+std::vector<CWnd*> FocusOrder(CWnd& topWindow);
+// Every control of the window in drawing order (frames and group boxes first, so the
+// other controls lie above them), with the sheet's buttons last.
+std::vector<CWnd*> ControlsOf(CWnd& topWindow);
+// The window whose controls are drawn inside the top-level window: the sheet's page, or
+// the dialog itself.
+CWnd* ClientOf(CWnd& topWindow);
+
+// A list's tab stops in cells relative to the start of its text; they continue every
+// 32 dialog units after the last one set (every 32 from the start when none is set).
+int NextTabStop(const CListBox& list, int column);
+// The text of a list entry with its tabs expanded.
+std::string ExpandTabs(const CListBox& list, const std::string& text);
+
+bool IsButtonLike(const CWnd& control);  // push buttons and owner-drawn buttons
+bool Ended(const CWnd& modal);            // a dialog's or the sheet's end
+// The push button that Enter presses in `top` when the focus is on no push button.
+int DefaultButtonId(CWnd& top);
+
+}  // namespace vk::tui
