@@ -1,5 +1,7 @@
 #include "pages/shared.h"
 
+#include "platform/system.h"
+
 int16_t g_bRefreshSystemPage = 1;
 
 CString GetListItemText(CListBox* list, int16_t index) {
@@ -8,4 +10,16 @@ CString GetListItemText(CListBox* list, int16_t index) {
   CString text;
   list->GetText(index, text);
   return text;
+}
+
+CString FileNameOf(const CString& path) {
+  int slash = path.ReverseFind(vk::System().DirectorySeparator());
+  return slash >= 0 ? path.Mid(slash + 1) : path;
+}
+
+void ReplaceEditText(CWnd* box, const CString& text) {
+  auto* edit = static_cast<CEdit*>(box);
+  edit->SetSel(0, -1, TRUE);
+  edit->Clear();
+  edit->ReplaceSel(text);
 }

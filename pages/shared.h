@@ -9,6 +9,14 @@
 // there (its length query answers LB_ERR).
 CString GetListItemText(CListBox* list, int16_t index);
 
+// The file name of a path: the part after the host's last directory separator (the
+// whole path when it has none).
+CString FileNameOf(const CString& path);
+
+// Replaces the whole text of an edit as the user sees it replaced: select all, clear,
+// insert (each change notifies the page).
+void ReplaceEditText(CWnd* edit, const CString& text);
+
 // 1 when the System page must refill its list and counters the next time it is shown.
 extern int16_t g_bRefreshSystemPage;
 

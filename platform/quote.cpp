@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "platform/quote.h"
 
 namespace vk {
@@ -27,6 +28,20 @@ std::string Quote(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+std::string MessageName(UINT message) {
+  switch (message) {
+    case WM_COMMAND: return "WM_COMMAND";
+    case WM_SETTEXT: return "WM_SETTEXT";
+    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
+    case WM_CLEAR: return "WM_CLEAR";
+    default: {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%04X", message);
+      return text;
+    }
+  }
 }
 
 }  // namespace vk

@@ -60,20 +60,6 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string MessageName(UINT message) {
-  switch (message) {
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_SETTEXT: return "WM_SETTEXT";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_CLEAR: return "WM_CLEAR";
-    default: {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "0x%04X", message);
-      return buf;
-    }
-  }
-}
-
 std::string LinuxMachine::Find(const std::string& program) const {
   return FindOnPath(program, env_.NonEmpty("PATH").value_or(kDefaultPath));
 }

@@ -10,7 +10,4 @@ namespace vk::linuxhost {
 
 inline std::string LogText(std::string_view text) { return Quote(text); }
 
-// Window messages by their platform names, others in hex.
-std::string MessageName(UINT message);
-
 }  // namespace vk::linuxhost

@@ -15,20 +15,6 @@ namespace {
 constexpr WPARAM kNotepadPaste = 770;
 constexpr WPARAM kWritePaste = 4115;
 
-std::string MessageName(UINT message) {
-  switch (message) {
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_SETTEXT: return "WM_SETTEXT";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_CLEAR: return "WM_CLEAR";
-    default: {
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%04X", message);
-      return text;
-    }
-  }
-}
-
 // Windows other programs opened are editors when their caption says so.
 SimWindow::Editor EditorOfTitle(const std::string& title) {
   auto startsWith = [&](std::string_view prefix) {

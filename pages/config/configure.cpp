@@ -114,11 +114,8 @@ void CConfigure::FillMemoryFiles() {
 void CConfigure::ShowCurrentEntry() {
   CListBox* list = ExistingFiles();
   CString text = GetListItemText(list, static_cast<int16_t>(list->GetCurSel()));
-  CEdit* edit = ModuleName();
   // Each step changes the text and so runs UpdateNameButtons through EN_CHANGE.
-  edit->SetSel(0, -1);
-  edit->Clear();
-  edit->ReplaceSel(text);
+  ReplaceEditText(ModuleName(), text);
   UpdateWindow();
 }
 

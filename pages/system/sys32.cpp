@@ -2,17 +2,7 @@
 // hide rebuilds its counters and its module combo.
 #include "pages/system/sys32.h"
 
-namespace {
-
-// Replaces the whole text of an edit box: select all, clear, insert.
-void ReplaceText(CWnd* box, const CString& text) {
-  auto* edit = static_cast<CEdit*>(box);
-  edit->SetSel(0, -1, TRUE);
-  edit->Clear();
-  edit->ReplaceSel(text);
-}
-
-}  // namespace
+#include "pages/shared.h"
 
 CSys32::CSys32() : CPropertyPage(108, 0) {}
 CSys32::~CSys32() = default;
@@ -39,8 +29,8 @@ void CSys32::OnShowWindow(BOOL show, UINT status) {
 void CSys32::UpdateCounters() {
   m_strMemory.Format("%llu kb Free Space", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
   m_strTasks.Format("%d Tasks Running.", GetNumTasks());
-  ReplaceText(GetDlgItem(1118), m_strMemory);
-  ReplaceText(GetDlgItem(1122), m_strTasks);
+  ReplaceEditText(GetDlgItem(1118), m_strMemory);
+  ReplaceEditText(GetDlgItem(1122), m_strTasks);
   UpdateWindow();
 }
 

@@ -12,18 +12,6 @@ constexpr int kOdbcFilter = 10;
 
 // The part of a module path after its last directory separator (all of it when it has
 // none). The separator is the host's, so live paths are split where they really are.
-CString FileNameOf(const CString& path) {
-  int slash = path.ReverseFind(vk::System().DirectorySeparator());
-  return slash >= 0 ? path.Mid(slash + 1) : path;
-}
-
-// Replaces the whole text of an edit box as the user would see it replaced.
-void ReplaceText(CWnd* box, const CString& text) {
-  auto* edit = static_cast<CEdit*>(box);
-  edit->SetSel(0, -1, TRUE);
-  edit->Clear();
-  edit->ReplaceSel(text);
-}
 
 }  // namespace
 
@@ -71,8 +59,8 @@ void CSystem::UpdateCounters() {
   // Free memory is 64-bit on today's machines: a 32-bit format would print nonsense.
   m_strMemory.Format("%llu kb Free.", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
   m_strTasks.Format("%d Running.", GetNumTasks());
-  ReplaceText(GetDlgItem(1118), m_strMemory);
-  ReplaceText(GetDlgItem(1122), m_strTasks);
+  ReplaceEditText(GetDlgItem(1118), m_strMemory);
+  ReplaceEditText(GetDlgItem(1122), m_strTasks);
   UpdateWindow();
 }
 

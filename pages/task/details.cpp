@@ -6,16 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-CString FileNameOf(const std::string& path) {
-  CString p(path);
-  int slash = p.ReverseFind(vk::System().DirectorySeparator());
-  return slash >= 0 ? p.Mid(slash + 1) : p;
-}
-
-}  // namespace
-
 CString CDisplay::GetModulePath(const CString& fileName) {
   // The base name is the text before the first "."; a name without one is its own base
   // (an empty base would match nothing and hand back another module's file).
@@ -31,7 +21,7 @@ CString CDisplay::GetModulePath(const CString& fileName) {
     if (lstrcmp(me.szModule.c_str(), base) != 0) continue;
     // Several modules may share a module name on a modern machine: the one whose file
     // is the given name wins, otherwise the first.
-    CString file = FileNameOf(me.szExePath);
+    CString file = FileNameOf(CString(me.szExePath));
     AnsiUpper(file);
     if (file == upperName) return CString(me.szExePath);
     if (!found) {

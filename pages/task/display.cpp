@@ -96,7 +96,6 @@ CString CDisplay::ResolveFileName(const CString& item) {
   }
   // An item without an extension names a loaded module: the result is that module's
   // file name, in capitals (the item itself in capitals when no module has the name).
-  char sep = vk::System().DirectorySeparator();
   CString wanted = item;
   AnsiUpper(wanted);
   MODULEENTRY me;
@@ -105,9 +104,7 @@ CString CDisplay::ResolveFileName(const CString& item) {
     CString module(me.szModule);
     AnsiUpper(module);
     if (module != wanted) continue;
-    CString path(me.szExePath);
-    int slash = path.ReverseFind(sep);
-    CString file = slash >= 0 ? path.Mid(slash + 1) : path;
+    CString file = FileNameOf(CString(me.szExePath));
     AnsiUpper(file);
     return file;
   }
