@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       auto c = machine->ListCapacity(dialog, control);
       if (!c) return false;
       capacity = *c;
-      errSpace = false;
+      errSpace = machine->ListOutOfSpace(dialog, control);
       return true;
     });
   } else {

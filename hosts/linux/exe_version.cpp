@@ -68,9 +68,15 @@ std::optional<ByteRange> FindVersionResource(std::span<const uint8_t> image) {
   uint32_t header;
   if (!r.U32(0x3C, header)) return std::nullopt;
   uint32_t sig;
-  if (r.U32(header, sig) && sig == 0x00004550) return FindPeVersionResource(image, header);  // "PE\0\0"
-  if (r.U16(header, sig) && sig == 0x454E) return FindNeVersionResource(image, header);      // "NE"
-  return std::nullopt;
+  std::optional<ByteRange> found;
+  if (r.U32(header, sig) && sig == 0x00004550) found = FindPeVersionResource(image, header);  // "PE\0\0"
+  else if (r.U16(header, sig) && sig == 0x454E) found = FindNeVersionResource(image, header);  // "NE"
+  if (!found) return std::nullopt;
+  // The block is walked by the length it states; one that claims more than the bytes
+  // handed over would send a reader past them, so it counts as no version resource.
+  uint32_t stated;
+  if (!r.U16(found->offset, stated) || stated < 4 || stated > found->size) return std::nullopt;
+  return found;
 }
 
 std::optional<ByteRange> FindPeVersionResource(std::span<const uint8_t> image, size_t pe) {

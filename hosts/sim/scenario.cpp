@@ -468,11 +468,23 @@ bool SimMachine::AddList(const std::string& key, const std::string& capacity,
     error = "bad dialog:control " + Quoted(key) + " (two numbers, e.g. 104:1000)";
     return false;
   }
-  if (!ParseNumber(capacity, 0x7FFFFFFF, count)) {
-    error = "bad list capacity " + Quoted(capacity) + " (0 or more entries)";
+  // "N" refuses entry N + 1 with LB_ERR; "N space" with LB_ERRSPACE (out of memory).
+  std::string number = Trim(capacity);
+  bool space = false;
+  size_t blank = number.find_first_of(" \t");
+  if (blank != std::string::npos) {
+    space = EqualsNoCase(Trim(number.substr(blank)), "space");
+    number = Trim(number.substr(0, blank));
+  }
+  if (!ParseNumber(number, 0x7FFFFFFF, count) || (blank != std::string::npos && !space)) {
+    error = "bad list capacity " + Quoted(capacity) + " (0 or more entries, optionally followed by \"space\")";
     return false;
   }
   lists_[{static_cast<int>(dialog), static_cast<int>(control)}] = static_cast<int>(count);
+  if (space)
+    outOfSpace_.insert({static_cast<int>(dialog), static_cast<int>(control)});
+  else
+    outOfSpace_.erase({static_cast<int>(dialog), static_cast<int>(control)});
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ class SimMachine : public vk::SystemServices {
   const std::string& ClipboardText() const { return clipboard_; }
   // The capacity [Lists] gives a list of a dialog, if any.
   std::optional<int> ListCapacity(int dialogId, int controlId) const;
+  // True when that list refuses for lack of space (LB_ERRSPACE) rather than with LB_ERR.
+  bool ListOutOfSpace(int dialogId, int controlId) const { return outOfSpace_.count({dialogId, controlId}) > 0; }
 
   // vk::SystemServices
   bool TaskFirst(TASKENTRY& entry) override;
@@ -165,6 +168,7 @@ class SimMachine : public vk::SystemServices {
   std::map<std::string, SimFile> files_;  // by upper-cased classic path
   std::vector<std::pair<std::string, UINT>> winExec_;
   std::map<std::pair<int, int>, int> lists_;
+  std::set<std::pair<int, int>> outOfSpace_;
 
   std::vector<SimWindow> windows_;
   HWND_ID nextWindow_ = 1;

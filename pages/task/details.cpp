@@ -6,6 +6,18 @@
 
 #include <cstring>
 
+namespace {
+
+// True when the version block read into `block` is no longer than the `size` bytes that
+// were read: the version routines walk a block by the length its first word states, so a
+// malformed file whose block claims more would send them past the end of the memory.
+bool BlockFits(const void* block, DWORD size) {
+  const auto* p = static_cast<const unsigned char*>(block);
+  return size >= 4 && static_cast<DWORD>(p[0] | (p[1] << 8)) <= size;
+}
+
+}  // namespace
+
 CString CDisplay::GetModulePath(const CString& fileName) {
   // The base name is the text before the first "."; a name without one is its own base
   // (an empty base would match nothing and hand back another module's file).
@@ -62,8 +74,8 @@ CString CDisplay::GetVersionText(int kind, const CString& path) {
   void* value = nullptr;
   UINT length = 0;
   // A resource that cannot be read or holds no fixed block reads as no information.
-  if (block && GetFileVersionInfo(path, handle, size, block) && VerQueryValue(block, "\\", &value, &length) &&
-      length >= sizeof(VS_FIXEDFILEINFO)) {
+  if (block && GetFileVersionInfo(path, handle, size, block) && BlockFits(block, size) &&
+      VerQueryValue(block, "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
     VS_FIXEDFILEINFO info;
     std::memcpy(&info, value, sizeof info);
     text = FormatVersionInfo(kind, &info);

@@ -262,5 +262,22 @@ TEST(LinuxVersion, HostReadsFiles) {
   EXPECT_EQ(m.GetFileVersionInfoSize(dir / "app.exe"), 72u);
 }
 
+// A block that states a greater length than its resource holds would be walked past its
+// end by the block parser, so the image counts as having no version resource.
+TEST(LinuxVersion, BlockLongerThanItsResourceGivesNone) {
+  for (bool plus : {false, true}) {
+    Bytes block = BuildVersionBlock(Info());
+    uint16_t stated = static_cast<uint16_t>(block.size() + 32);
+    block[0] = static_cast<uint8_t>(stated & 0xFF);
+    block[1] = static_cast<uint8_t>(stated >> 8);
+    EXPECT_FALSE(FindVersionResource(BuildPe(plus, block))) << plus;
+  }
+  Bytes ne = NeVersionBlock(Info());
+  uint16_t stated = static_cast<uint16_t>(ne.size() + 64);
+  ne[0] = static_cast<uint8_t>(stated & 0xFF);
+  ne[1] = static_cast<uint8_t>(stated >> 8);
+  EXPECT_FALSE(FindVersionResource(BuildNe(ne)));
+}
+
 }  // namespace
 }  // namespace vk::linuxhost

@@ -25,6 +25,7 @@ enum class Role : uint8_t {
   Focus,            // the control that has the keyboard
   Button,
   ButtonDefault,    // the button that Enter presses
+  ButtonDisabled,
   ScrollBar,
   Shadow,           // cells under a window's shadow
   MenuText,

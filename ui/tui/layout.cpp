@@ -109,21 +109,10 @@ std::vector<CWnd*> FocusOrder(CWnd& top) {
   return order;
 }
 
-std::vector<CWnd*> ControlsOf(CWnd& top) {
-  std::vector<CWnd*> out;
-  CWnd* client = ClientOf(top);
-  auto isControl = [](CWnd* c) { return c->Kind() == vk::fw::WindowKind::Control; };
-  auto isBack = [](CWnd* c) {
-    return c->ControlType() == vk::fw::ControlKind::Frame || c->ControlType() == vk::fw::ControlKind::GroupBox;
-  };
-  for (CWnd* c : client->Children())
-    if (isControl(c) && isBack(c)) out.push_back(c);
-  for (CWnd* c : client->Children())
-    if (isControl(c) && !isBack(c)) out.push_back(c);
-  if (client != &top)
-    for (CWnd* c : top.Children())
-      if (isControl(c)) out.push_back(c);
-  return out;
+CellRect ControlCells(const CWnd& control) {
+  CellRect r = ChildCells(control);
+  if (control.ControlType() == vk::fw::ControlKind::ComboBox) r.h = 1;
+  return r;
 }
 
 int NextTabStop(const CListBox& list, int column) {

@@ -50,9 +50,9 @@ Mnemonic ParseMnemonic(const std::string& label);
 // tab stops, not statics. For the sheet: the active page's controls, then the sheet's
 // own visible buttons.
 std::vector<CWnd*> FocusOrder(CWnd& topWindow);
-// Every control of the window in drawing order (frames and group boxes first, so the
-// other controls lie above them), with the sheet's buttons last.
-std::vector<CWnd*> ControlsOf(CWnd& topWindow);
+// A control's cells as drawn: a drop-down combo box takes one row (its template height
+// is the height of the open list).
+CellRect ControlCells(const CWnd& control);
 // The window whose controls are drawn inside the top-level window: the sheet's page, or
 // the dialog itself.
 CWnd* ClientOf(CWnd& topWindow);

@@ -1,0 +1,776 @@
+#include "ui/tui/ui.h"
+
+#include <algorithm>
+
+#include "platform/framework/frontend.h"
+#include "platform/framework/input.h"
+#include "ui/tui/layout.h"
+
+namespace vk::tui {
+namespace {
+
+using vk::fw::ControlKind;
+using vk::fw::WindowKind;
+
+constexpr long long kDoubleClickMs = 500;
+constexpr int kWheelStep = 3;
+
+bool IsNavigation(Key k) {
+  return k == Key::Up || k == Key::Down || k == Key::Home || k == Key::End || k == Key::PageUp || k == Key::PageDown;
+}
+
+bool Plain(const KeyEvent& k) { return !k.alt && !k.ctrl; }
+
+char32_t Fold(char32_t ch) { return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch; }
+
+// The entry a navigation key leads to from `base` in a list of `count` entries showing `rows`.
+int Navigate(Key key, int base, int count, int rows) {
+  int page = std::max(1, rows - 1);
+  int target = base;
+  switch (key) {
+    case Key::Up: target = base - 1; break;
+    case Key::Down: target = base + 1; break;
+    case Key::Home: target = 0; break;
+    case Key::End: target = count - 1; break;
+    case Key::PageUp: target = base - page; break;
+    case Key::PageDown: target = base + page; break;
+    default: break;
+  }
+  return std::clamp(target, 0, std::max(0, count - 1));
+}
+
+// The next entry after `from` whose text starts with `ch` (letters folded), wrapping; -1 if none.
+template <class TextOf>
+int TypeAhead(char32_t ch, int from, int count, TextOf textOf) {
+  ch = Fold(ch);
+  for (int step = 1; step <= count; ++step) {
+    int i = ((from < 0 ? -1 : from) + step) % count;
+    std::u32string text = DecodeUtf8(textOf(i));
+    if (!text.empty() && Fold(text[0]) == ch) return i;
+  }
+  return -1;
+}
+
+size_t PrevBoundary(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  size_t p = at - 1;
+  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+  return p;
+}
+
+size_t NextBoundary(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  size_t p = at + 1;
+  while (p < s.size() && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) ++p;
+  return p;
+}
+
+size_t AlignBoundary(const std::string& s, size_t at) {
+  at = std::min(at, s.size());
+  while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+bool SameWindow(CWnd* w, HWND_ID handle) { return w && handle && w->m_hWnd == handle; }
+
+}  // namespace
+
+int EscapeAnswer(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_OKCANCEL:
+    case 3:
+    case 5: return IDCANCEL;
+    default: return 0;
+  }
+}
+
+void Ui::SetScreenSize(int cols, int rows) {
+  state_.cols = std::max(1, cols);
+  state_.rows = std::max(1, rows);
+}
+
+void Ui::Render(CellBuffer& buffer) {
+  if (buffer.Width() != state_.cols || buffer.Height() != state_.rows) buffer.Resize(state_.cols, state_.rows);
+  RenderScreen(state_, buffer, &hits_);
+}
+
+CWnd* Ui::Focus() const {
+  CWnd* top = vk::fw::TopmostWindow();
+  return top ? ResolveFocus(state_, *top) : nullptr;
+}
+
+void Ui::Handle(const InputEvent& event) {
+  if (event.type == InputEvent::Type::Key) HandleKey(event.key);
+  else HandleMouse(event.mouse);
+}
+
+// Keys ------------------------------------------------------------------------
+
+void Ui::HandleKey(const KeyEvent& k) {
+  if (!state_.boxes.empty()) return BoxKey(k);
+  if (state_.menu.window) return MenuKey(k);
+  if (state_.moving.window) return MoveKey(k);
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top) return;
+  std::string error;
+  const bool altSpace = k.alt && k.key == Key::Char && k.ch == U' ';
+  const bool altF4 = k.alt && k.key == Key::F4;
+
+  if (top->Kind() == WindowKind::Sheet && static_cast<CPropertySheet*>(top)->Minimized()) {
+    // The icon takes only Enter (restore), the system menu and Alt+F4.
+    if (k.key == Key::Enter) Act(vk::fw::SysCommand(SC_RESTORE, error));
+    else if (altSpace) OpenMenu(*top);
+    else if (altF4) Act(vk::fw::Key("Alt+F4", error));
+    AfterAction();
+    return;
+  }
+
+  CWnd* focus = ResolveFocus(state_, *top);
+  if (state_.drop.combo) {
+    if (focus && focus->m_hWnd == state_.drop.combo) return DropKey(static_cast<CComboBox&>(*focus), k);
+    CloseDrop();
+  }
+
+  if (altSpace) return OpenMenu(*top);
+  if (altF4) {
+    Act(vk::fw::Key("Alt+F4", error));
+    return AfterAction();
+  }
+  if (k.key == Key::F1 && Plain(k)) {
+    Act(vk::fw::Key("F1", error));
+    return AfterAction();
+  }
+  if (k.ctrl && (k.key == Key::PageDown || k.key == Key::PageUp)) return SwitchTab(k.key == Key::PageDown ? 1 : -1);
+  if (k.key == Key::Tab) return MoveFocus(*top, k.shift ? -1 : 1);
+  if (k.key == Key::BackTab) return MoveFocus(*top, -1);
+  if (k.key == Key::Escape) {
+    Act(vk::fw::Key("Escape", error));
+    return AfterAction();
+  }
+  if (k.key == Key::Enter) {
+    if (focus && focus->ControlType() == ControlKind::PushButton) Act(vk::fw::Click(focus->GetDlgCtrlID(), error));
+    else Act(vk::fw::Key("Enter", error));
+    return AfterAction();
+  }
+  if (k.alt && k.key == Key::Char) {
+    Mnemonic(*top, Fold(k.ch));
+    return;
+  }
+  if (!focus) {
+    if (k.key == Key::Char && Plain(k)) Mnemonic(*top, Fold(k.ch));
+    return;
+  }
+  switch (focus->ControlType()) {
+    case ControlKind::Edit: return EditKey(static_cast<CEdit&>(*focus), k);
+    case ControlKind::ListBox: ListKey(static_cast<CListBox&>(*focus), k); return;
+    case ControlKind::ComboBox: ComboKey(static_cast<CComboBox&>(*focus), k); return;
+    default: break;
+  }
+  // Buttons and check boxes: Space presses, arrows walk the tab order, letters are mnemonics.
+  if (k.key == Key::Char && k.ch == U' ' && Plain(k)) {
+    Act(vk::fw::Click(focus->GetDlgCtrlID(), error));
+    return AfterAction();
+  }
+  if (k.key == Key::Up || k.key == Key::Left) return MoveFocus(*top, -1);
+  if (k.key == Key::Down || k.key == Key::Right) return MoveFocus(*top, 1);
+  if (k.key == Key::Char && Plain(k)) Mnemonic(*top, Fold(k.ch));
+}
+
+void Ui::BoxKey(const KeyEvent& k) {
+  MessageBoxView& box = state_.boxes.back();
+  if (box.answered) return;
+  std::vector<BoxButton> buttons = BoxButtons(box.style);
+  int n = static_cast<int>(buttons.size());
+  if (k.key == Key::Tab && !k.shift) box.focus = (box.focus + 1) % n;
+  else if (k.key == Key::Right || k.key == Key::Down) box.focus = (box.focus + 1) % n;
+  else if (k.key == Key::BackTab || k.key == Key::Tab || k.key == Key::Left || k.key == Key::Up)
+    box.focus = (box.focus + n - 1) % n;
+  else if (k.key == Key::Enter || (k.key == Key::Char && k.ch == U' ' && Plain(k))) Answer(box.focus);
+  else if (k.key == Key::Escape || (k.alt && k.key == Key::F4)) {
+    int result = EscapeAnswer(box.style);
+    if (result) {
+      box.answered = true;
+      box.result = result;
+    }
+  } else if (k.key == Key::Char && !k.ctrl) {
+    for (int i = 0; i < n; ++i)
+      if (ParseMnemonic(buttons[static_cast<size_t>(i)].label).letter == Fold(k.ch)) return Answer(i);
+  }
+}
+
+void Ui::Answer(int button) {
+  MessageBoxView& box = state_.boxes.back();
+  std::vector<BoxButton> buttons = BoxButtons(box.style);
+  if (button < 0 || button >= static_cast<int>(buttons.size())) return;
+  box.focus = button;
+  box.answered = true;
+  box.result = buttons[static_cast<size_t>(button)].result;
+}
+
+void Ui::MenuKey(const KeyEvent& k) {
+  Menu& menu = state_.menu;
+  int n = static_cast<int>(menu.entries.size());
+  auto step = [&](int dir) {
+    for (int i = 1; i <= n; ++i) {
+      int j = ((menu.highlight + dir * i) % n + n) % n;
+      if (!menu.entries[static_cast<size_t>(j)].separator) {
+        menu.highlight = j;
+        return;
+      }
+    }
+  };
+  if (k.key == Key::Escape || (k.alt && k.key == Key::Char && k.ch == U' ')) {
+    state_.menu = Menu{};
+  } else if (k.key == Key::Up) {
+    step(-1);
+  } else if (k.key == Key::Down) {
+    step(1);
+  } else if (k.key == Key::Home) {
+    menu.highlight = n - 1;
+    step(1);
+  } else if (k.key == Key::End) {
+    menu.highlight = 0;
+    step(-1);
+  } else if (k.key == Key::Enter) {
+    ChooseMenu(menu.highlight);
+  } else if (k.key == Key::Char && !k.ctrl) {
+    for (int i = 0; i < n; ++i) {
+      const MenuEntry& e = menu.entries[static_cast<size_t>(i)];
+      if (!e.separator && ParseMnemonic(e.text).letter == Fold(k.ch)) return ChooseMenu(i);
+    }
+  }
+}
+
+void Ui::MoveKey(const KeyEvent& k) {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!SameWindow(top, state_.moving.window)) {
+    state_.moving = Moving{};
+    return;
+  }
+  CRect r;
+  top->GetWindowRect(&r);
+  int dx = 0, dy = 0;
+  switch (k.key) {
+    case Key::Left: dx = -1; break;
+    case Key::Right: dx = 1; break;
+    case Key::Up: dy = -1; break;
+    case Key::Down: dy = 1; break;
+    case Key::Enter: state_.moving = Moving{}; return;
+    case Key::Escape: {
+      const CRect& o = state_.moving.original;
+      top->MoveWindow(o.left, o.top, o.Width(), o.Height(), TRUE);
+      state_.moving = Moving{};
+      return;
+    }
+    default: return;
+  }
+  top->MoveWindow(r.left + dx * kCellPixelsX, r.top + dy * kCellPixelsY, r.Width(), r.Height(), TRUE);
+}
+
+void Ui::DropKey(CComboBox& combo, const KeyEvent& k) {
+  int count = combo.GetCount();
+  int rows = DropRows(combo, state_.rows);
+  DropDown& d = state_.drop;
+  auto keepVisible = [&] {
+    if (d.highlight < d.top) d.top = d.highlight;
+    if (d.highlight >= d.top + rows) d.top = d.highlight - rows + 1;
+  };
+  bool commit = k.key == Key::Enter || k.key == Key::Tab || k.key == Key::BackTab || k.key == Key::F4 ||
+                (k.alt && (k.key == Key::Up || k.key == Key::Down));
+  if (commit) {
+    int pick = d.highlight;
+    CloseDrop();
+    std::string error;
+    if (pick >= 0 && pick < count && pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error));
+    AfterAction();
+    if (k.key == Key::Tab || k.key == Key::BackTab)
+      if (CWnd* top = vk::fw::TopmostWindow()) MoveFocus(*top, (k.key == Key::BackTab || k.shift) ? -1 : 1);
+    return;
+  }
+  if (k.key == Key::Escape || (k.alt && (k.key == Key::F4 || (k.key == Key::Char && k.ch == U' ')))) {
+    CloseDrop();
+    return;
+  }
+  if (IsNavigation(k.key)) {
+    d.highlight = Navigate(k.key, d.highlight, count, rows);
+    keepVisible();
+    return;
+  }
+  if (k.key == Key::Char && Plain(k) && count > 0) {
+    int i = TypeAhead(k.ch, d.highlight, count, [&](int j) { return combo.ItemText(j); });
+    if (i >= 0) {
+      d.highlight = i;
+      keepVisible();
+    }
+  }
+}
+
+bool Ui::ComboKey(CComboBox& combo, const KeyEvent& k) {
+  int count = combo.GetCount();
+  std::string error;
+  if (k.key == Key::F4 || (k.alt && (k.key == Key::Down || k.key == Key::Up)) ||
+      (k.key == Key::Char && k.ch == U' ' && Plain(k))) {
+    OpenDrop(combo);
+    return true;
+  }
+  if (count == 0) return false;
+  int cur = combo.GetCurSel();
+  int target = -1;
+  if (IsNavigation(k.key) && !k.alt) {
+    target = cur < 0 && (k.key == Key::Up || k.key == Key::Down) ? 0
+                                                                  : Navigate(k.key, cur, count, DropRows(combo, state_.rows));
+  } else if (k.key == Key::Char && Plain(k)) {
+    target = TypeAhead(k.ch, cur, count, [&](int j) { return combo.ItemText(j); });
+  } else {
+    return false;
+  }
+  if (target >= 0 && target != cur) Act(vk::fw::Select(combo.GetDlgCtrlID(), target, error));
+  AfterAction();
+  return true;
+}
+
+bool Ui::ListKey(CListBox& list, const KeyEvent& k) {
+  int count = list.GetCount();
+  int rows = ListRows(list);
+  int id = list.GetDlgCtrlID();
+  std::string error;
+  bool space = k.key == Key::Char && k.ch == U' ' && !k.alt;
+  bool letter = k.key == Key::Char && Plain(k) && !space;
+  if (!(IsNavigation(k.key) || space || letter) || k.alt) return false;
+  if (count == 0) return true;
+
+  if (!list.Extended()) {
+    int base = list.GetCurSel();
+    int target = base;
+    if (space) target = base < 0 ? ListCursor(state_, list) : base;
+    else if (letter) target = TypeAhead(k.ch, base, count, [&](int j) { return list.ItemText(j); });
+    else if (base < 0 && (k.key == Key::Up || k.key == Key::Down)) target = 0;
+    else target = Navigate(k.key, base < 0 ? 0 : base, count, rows);
+    if (target < 0) return true;
+    if (target != base || space) Act(vk::fw::Select(id, target, error));
+    EnsureVisible(list, target);
+    AfterAction();
+    return true;
+  }
+
+  // Extended selection: arrows select as a click does, Shift extends from the anchor,
+  // Ctrl moves only the cursor; Space selects, Ctrl+Space flips, Shift+Space extends.
+  int cursor = ListCursor(state_, list);
+  if (space) {
+    if (k.ctrl) Act(vk::fw::Toggle(id, cursor, error));
+    else if (k.shift) Act(vk::fw::ExtendTo(id, cursor, error));
+    else Act(vk::fw::Select(id, cursor, error));
+    SyncList(list, cursor);
+    AfterAction();
+    return true;
+  }
+  int target;
+  if (letter) {
+    target = TypeAhead(k.ch, cursor, count, [&](int j) { return list.ItemText(j); });
+    if (target < 0) return true;
+  } else {
+    target = Navigate(k.key, cursor, count, rows);
+    if (!k.ctrl && !k.shift && list.GetSelCount() == 0 && (k.key == Key::Up || k.key == Key::Down)) target = cursor;
+  }
+  if (k.ctrl && !letter) {
+    SyncList(list, target);
+  } else {
+    if (k.shift && !letter) Act(vk::fw::ExtendTo(id, target, error));
+    else Act(vk::fw::Select(id, target, error));
+    SyncList(list, target);
+  }
+  EnsureVisible(list, target);
+  AfterAction();
+  return true;
+}
+
+void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
+  std::string text = edit.GetWindowText().str();
+  EditView& v = state_.edits[edit.m_hWnd];
+  v.caret = AlignBoundary(text, v.caret);
+  std::string error;
+  std::string changed = text;
+  size_t caret = v.caret;
+  switch (k.key) {
+    case Key::Char: {
+      if (!Plain(k)) return;
+      std::string insert;
+      AppendUtf8(insert, k.ch);
+      int limit = edit.GetLimitText();
+      if (limit > 0 && text.size() + insert.size() > static_cast<size_t>(limit)) return;  // full
+      changed.insert(caret, insert);
+      caret += insert.size();
+      break;
+    }
+    case Key::Backspace: {
+      if (caret == 0) return;
+      size_t p = PrevBoundary(text, caret);
+      changed.erase(p, caret - p);
+      caret = p;
+      break;
+    }
+    case Key::Delete: {
+      if (caret >= text.size()) return;
+      changed.erase(caret, NextBoundary(text, caret) - caret);
+      break;
+    }
+    case Key::Left: v.caret = PrevBoundary(text, caret); return EnsureCaretVisible(edit);
+    case Key::Right: v.caret = NextBoundary(text, caret); return EnsureCaretVisible(edit);
+    case Key::Home: v.caret = 0; return EnsureCaretVisible(edit);
+    case Key::End: v.caret = text.size(); return EnsureCaretVisible(edit);
+    default: return;
+  }
+  Act(vk::fw::Type(edit.GetDlgCtrlID(), changed, error));
+  EditView& after = state_.edits[edit.m_hWnd];
+  after.caret = AlignBoundary(edit.GetWindowText().str(), caret);
+  EnsureCaretVisible(edit);
+  AfterAction();
+}
+
+// Focus, tabs, mnemonics -----------------------------------------------------------
+
+void Ui::SetFocus(CWnd& top, CWnd* control) {
+  if (!control) return;
+  std::vector<CWnd*> order = FocusOrder(top);
+  auto it = std::find(order.begin(), order.end(), control);
+  if (it == order.end()) return;
+  CWnd* previous = ResolveFocus(state_, top);
+  state_.focus[top.m_hWnd] =
+      FocusEntry{ClientOf(top)->m_hWnd, control, control->m_hWnd, static_cast<int>(it - order.begin())};
+  if (previous == control) return;
+  if (control->ControlType() == ControlKind::Edit) {
+    // A focused edit takes typing at its end.
+    state_.edits[control->m_hWnd].caret = control->GetWindowText().str().size();
+    EnsureCaretVisible(static_cast<CEdit&>(*control));
+  }
+}
+
+void Ui::MoveFocus(CWnd& top, int step) {
+  CloseDrop();
+  std::vector<CWnd*> order = FocusOrder(top);
+  if (order.empty()) return;
+  CWnd* current = ResolveFocus(state_, top);
+  int n = static_cast<int>(order.size());
+  int i = static_cast<int>(std::find(order.begin(), order.end(), current) - order.begin());
+  if (i >= n) i = step > 0 ? -1 : 0;
+  SetFocus(top, order[static_cast<size_t>(((i + step) % n + n) % n)]);
+}
+
+bool Ui::Mnemonic(CWnd& top, char32_t letter) {
+  if (!letter) return false;
+  CWnd* client = ClientOf(top);
+  std::vector<CWnd*> controls;
+  for (CWnd* c : client->Children())
+    if (c->Kind() == WindowKind::Control) controls.push_back(c);
+  if (client != &top)
+    for (CWnd* c : top.Children())
+      if (c->Kind() == WindowKind::Control) controls.push_back(c);
+  std::vector<CWnd*> order = FocusOrder(top);
+  std::string error;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    CWnd* c = controls[i];
+    if (!c->IsWindowVisible() || !c->IsWindowEnabled()) continue;
+    ControlKind kind = c->ControlType();
+    if (kind != ControlKind::Static && kind != ControlKind::GroupBox && kind != ControlKind::PushButton &&
+        kind != ControlKind::CheckBox)
+      continue;
+    if (ParseMnemonic(c->GetWindowText().str()).letter != letter) continue;
+    if (kind == ControlKind::Static || kind == ControlKind::GroupBox) {
+      // A label's letter moves the focus to the control after it.
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        if (std::find(order.begin(), order.end(), controls[j]) != order.end()) {
+          SetFocus(top, controls[j]);
+          return true;
+        }
+      return true;
+    }
+    SetFocus(top, c);
+    Act(vk::fw::Click(c->GetDlgCtrlID(), error));
+    AfterAction();
+    return true;
+  }
+  return false;
+}
+
+void Ui::SwitchTab(int step) {
+  CPropertySheet* sheet = vk::fw::ActiveSheet();
+  if (!sheet || vk::fw::TopmostWindow() != sheet || sheet->GetPageCount() == 0) return;
+  int n = sheet->GetPageCount();
+  int next = ((sheet->GetActiveIndex() + step) % n + n) % n;
+  std::string error;
+  Act(vk::fw::ActivateTabIndex(next, error));
+  AfterAction();
+}
+
+// The system menu, moving, drop-down lists ---------------------------------------
+
+void Ui::OpenMenu(CWnd& window) {
+  CloseDrop();
+  bool minimized = window.Kind() == WindowKind::Sheet && static_cast<CPropertySheet&>(window).Minimized();
+  if (!(window.GetStyle() & WS_SYSMENU) && !minimized) return;
+  Menu menu;
+  menu.window = window.m_hWnd;
+  if (minimized) menu.entries.push_back(MenuEntry{"&Restore", SC_RESTORE, false});
+  for (const CMenu::Item& item : window.GetSystemMenu(FALSE)->Items()) {
+    bool separator = (item.flags & MF_SEPARATOR) != 0;
+    menu.entries.push_back(MenuEntry{item.text, item.id, separator});
+    // The framework keeps only Move and Close; a window with a minimise box also gets
+    // Minimize here, so the keyboard reaches what the box does.
+    if (!separator && item.id == SC_MOVE && !minimized && (window.GetStyle() & WS_MINIMIZEBOX))
+      menu.entries.push_back(MenuEntry{"Mi&nimize", SC_MINIMIZE, false});
+  }
+  if (menu.entries.empty()) return;
+  for (size_t i = 0; i < menu.entries.size(); ++i)
+    if (!menu.entries[i].separator) {
+      menu.highlight = static_cast<int>(i);
+      break;
+    }
+  state_.menu = std::move(menu);
+}
+
+void Ui::ChooseMenu(int index) {
+  if (index < 0 || index >= static_cast<int>(state_.menu.entries.size())) return;
+  MenuEntry entry = state_.menu.entries[static_cast<size_t>(index)];
+  HWND_ID window = state_.menu.window;
+  state_.menu = Menu{};
+  if (entry.separator) return;
+  std::string error;
+  Act(vk::fw::SysCommand(entry.id, error));
+  CWnd* top = vk::fw::TopmostWindow();
+  if (entry.id == SC_MOVE && SameWindow(top, window) && !Ended(*top)) {
+    CRect r;
+    top->GetWindowRect(&r);
+    state_.moving = Moving{window, r};
+  }
+  AfterAction();
+}
+
+void Ui::OpenDrop(CComboBox& combo) {
+  int count = combo.GetCount();
+  if (count == 0) return;
+  int rows = DropRows(combo, state_.rows);
+  DropDown d;
+  d.combo = combo.m_hWnd;
+  d.highlight = std::clamp(combo.GetCurSel(), 0, count - 1);
+  d.top = std::clamp(d.highlight - rows + 1, 0, std::max(0, count - rows));
+  if (d.highlight < d.top) d.top = d.highlight;
+  state_.drop = d;
+}
+
+// State upkeep ------------------------------------------------------------------
+
+void Ui::AfterAction() {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (state_.menu.window && !SameWindow(top, state_.menu.window)) state_.menu = Menu{};
+  if (state_.moving.window && !SameWindow(top, state_.moving.window)) state_.moving = Moving{};
+  if (!top) return;
+  CWnd* focus = ResolveFocus(state_, *top);
+  if (state_.drop.combo && !(focus && focus->m_hWnd == state_.drop.combo)) CloseDrop();
+  // Keep the focus where it went (a control that was disabled hands it on for good).
+  if (focus) {
+    auto it = state_.focus.find(top->m_hWnd);
+    if (it == state_.focus.end() || it->second.control != focus || it->second.handle != focus->m_hWnd) SetFocus(*top, focus);
+  }
+}
+
+void Ui::ModalChanged() {
+  CloseDrop();
+  state_.menu = Menu{};
+  CWnd* top = vk::fw::TopmostWindow();
+  if (state_.moving.window && !SameWindow(top, state_.moving.window)) state_.moving = Moving{};
+  const auto& stack = vk::fw::ModalStack();
+  for (auto it = state_.focus.begin(); it != state_.focus.end();) {
+    bool open = std::any_of(stack.begin(), stack.end(), [&](CWnd* w) { return w->m_hWnd == it->first; });
+    it = open ? std::next(it) : state_.focus.erase(it);
+  }
+}
+
+void Ui::EnsureVisible(CListBox& list, int index) {
+  int rows = ListRows(list);
+  int top = ListTop(list);
+  if (index < top) top = index;
+  else if (index >= top + rows) top = index - rows + 1;
+  list.SetTopIndex(std::max(0, top));
+}
+
+void Ui::SyncList(CListBox& list, int cursor) { state_.lists[list.m_hWnd] = ListView{cursor, list.Caret()}; }
+
+void Ui::EnsureCaretVisible(CEdit& edit) {
+  EditView& v = state_.edits[edit.m_hWnd];
+  std::string text = edit.GetWindowText().str();
+  v.caret = AlignBoundary(text, v.caret);
+  int width = ControlCells(edit).w;
+  int caretColumn = TextWidth(std::string_view(text).substr(0, v.caret));
+  if (TextWidth(text) < width) v.scroll = 0;
+  if (caretColumn < v.scroll) v.scroll = caretColumn;
+  if (caretColumn >= v.scroll + width) v.scroll = caretColumn - width + 1;
+}
+
+// Message boxes -------------------------------------------------------------------
+
+void Ui::PushMessageBox(const std::string& text, const std::string& caption, UINT style) {
+  CloseDrop();
+  state_.menu = Menu{};
+  state_.boxes.push_back(MessageBoxView{text, caption, style, 0, false, 0});
+}
+
+bool Ui::MessageBoxAnswered() const { return !state_.boxes.empty() && state_.boxes.back().answered; }
+
+int Ui::PopMessageBox() {
+  if (state_.boxes.empty()) return IDCANCEL;
+  int result = state_.boxes.back().result;
+  state_.boxes.pop_back();
+  return result;
+}
+
+// The mouse -----------------------------------------------------------------------
+
+void Ui::HandleMouse(const MouseEvent& m) {
+  using Action = MouseEvent::Action;
+  if (m.action == Action::Release || m.action == Action::Drag) return;
+  if (m.action == Action::Press && m.button != 0) return;
+  CellBuffer scratch;
+  Render(scratch);
+  const Hit* hit = nullptr;
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->rect.Contains(m.x, m.y)) {
+      hit = &*it;
+      break;
+    }
+  const bool wheel = m.action == Action::WheelUp || m.action == Action::WheelDown;
+  const int wheelStep = m.action == Action::WheelUp ? -kWheelStep : kWheelStep;
+
+  if (!state_.boxes.empty()) {
+    if (hit && hit->kind == HitKind::BoxButton && hit->active && !wheel) Answer(hit->index);
+    return;
+  }
+  if (state_.menu.window) {
+    if (wheel) return;
+    if (hit && hit->kind == HitKind::MenuItem) return ChooseMenu(hit->index);
+    if (!hit || hit->kind != HitKind::MenuArea) state_.menu = Menu{};
+    return;
+  }
+  if (state_.drop.combo) {
+    bool onDrop = hit && hit->control && hit->control->m_hWnd == state_.drop.combo && hit->kind != HitKind::Control;
+    if (!onDrop) {
+      if (!wheel) CloseDrop();
+      return;
+    }
+    auto& combo = static_cast<CComboBox&>(*hit->control);
+    int rows = DropRows(combo, state_.rows);
+    int maxTop = std::max(0, combo.GetCount() - rows);
+    DropDown& d = state_.drop;
+    if (wheel) d.top = std::clamp(d.top + wheelStep, 0, maxTop);
+    else if (hit->kind == HitKind::ScrollUp) d.top = std::max(0, d.top - 1);
+    else if (hit->kind == HitKind::ScrollDown) d.top = std::min(maxTop, d.top + 1);
+    else if (hit->kind == HitKind::ScrollPageUp) d.top = std::max(0, d.top - rows);
+    else if (hit->kind == HitKind::ScrollPageDown) d.top = std::min(maxTop, d.top + rows);
+    else if (hit->kind == HitKind::DropItem) {
+      int pick = hit->index;
+      CloseDrop();
+      std::string error;
+      if (pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error));
+      AfterAction();
+    }
+    return;
+  }
+  if (!hit || !hit->active) return;
+  if (wheel) {
+    if (hit->control && hit->control->ControlType() == ControlKind::ListBox) {
+      auto& list = static_cast<CListBox&>(*hit->control);
+      list.SetTopIndex(std::clamp(ListTop(list) + wheelStep, 0, std::max(0, list.GetCount() - ListRows(list))));
+    }
+    return;
+  }
+  Click(Hit(*hit), m);
+}
+
+void Ui::Click(Hit h, const MouseEvent& m) {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top || h.window != top) return;
+  std::string error;
+  switch (h.kind) {
+    case HitKind::Tab:
+      Act(vk::fw::ActivateTabIndex(h.index, error));
+      return AfterAction();
+    case HitKind::ControlBox: return OpenMenu(*top);
+    case HitKind::MinimizeBox:
+      Act(vk::fw::SysCommand(SC_MINIMIZE, error));
+      return AfterAction();
+    case HitKind::Icon:
+      Act(vk::fw::SysCommand(SC_RESTORE, error));
+      return AfterAction();
+    case HitKind::ScrollUp:
+    case HitKind::ScrollDown:
+    case HitKind::ScrollPageUp:
+    case HitKind::ScrollPageDown: {
+      if (!h.control || h.control->ControlType() != ControlKind::ListBox) return;
+      auto& list = static_cast<CListBox&>(*h.control);
+      int rows = ListRows(list), first = ListTop(list);
+      int delta = h.kind == HitKind::ScrollUp ? -1 : h.kind == HitKind::ScrollDown ? 1
+                : h.kind == HitKind::ScrollPageUp ? -rows : rows;
+      list.SetTopIndex(std::clamp(first + delta, 0, std::max(0, list.GetCount() - rows)));
+      SetFocus(*top, &list);
+      return;
+    }
+    case HitKind::ListItem: {
+      auto& list = static_cast<CListBox&>(*h.control);
+      if (!list.IsWindowEnabled()) return;
+      SetFocus(*top, &list);
+      int id = list.GetDlgCtrlID();
+      bool twice = lastPress_.control == list.m_hWnd && lastPress_.item == h.index &&
+                   m.timeMs - lastPress_.timeMs <= kDoubleClickMs && !m.ctrl && !m.shift;
+      if (twice) {
+        lastPress_ = LastPress{};
+        Act(vk::fw::DoubleClick(id, h.index, error));
+      } else {
+        lastPress_ = LastPress{list.m_hWnd, h.index, m.timeMs};
+        if (m.ctrl && list.Extended()) Act(vk::fw::Toggle(id, h.index, error));
+        else if (m.shift && list.Extended()) Act(vk::fw::ExtendTo(id, h.index, error));
+        else Act(vk::fw::Select(id, h.index, error));
+      }
+      SyncList(list, h.index);
+      return AfterAction();
+    }
+    case HitKind::Control: break;
+    default: return;
+  }
+  CWnd* c = h.control;
+  if (!c || !c->IsWindowEnabled()) return;
+  switch (c->ControlType()) {
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::OwnerDraw:
+      SetFocus(*top, c);
+      Act(vk::fw::Click(c->GetDlgCtrlID(), error));
+      return AfterAction();
+    case ControlKind::Edit: {
+      SetFocus(*top, c);
+      EditView& v = state_.edits[c->m_hWnd];
+      std::string text = c->GetWindowText().str();
+      int column = m.x - h.rect.x + v.scroll;
+      size_t offset = 0;
+      int at = 0;
+      for (char32_t ch : DecodeUtf8(text)) {
+        int w = CharWidth(ch);
+        if (at + w > column) break;
+        std::string one;
+        AppendUtf8(one, ch);
+        offset += one.size();
+        at += w;
+      }
+      v.caret = offset;
+      return EnsureCaretVisible(static_cast<CEdit&>(*c));
+    }
+    case ControlKind::ComboBox:
+      SetFocus(*top, c);
+      if (state_.drop.combo == c->m_hWnd) CloseDrop();
+      else OpenDrop(static_cast<CComboBox&>(*c));
+      return;
+    case ControlKind::ListBox: SetFocus(*top, c); return;
+    default: return;
+  }
+}
+
+}  // namespace vk::tui

@@ -1,0 +1,84 @@
+// The terminal front end's behaviour without the terminal: keys and mouse reports become
+// the input layer's user actions (platform/framework/input.h), and the focus, carets,
+// open drop-down lists, the system menu, moving and message boxes are kept here. The
+// terminal loop and the tests drive the same object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/tui/cells.h"
+#include "ui/tui/decoder.h"
+#include "ui/tui/render.h"
+
+namespace vk::tui {
+
+class Ui {
+ public:
+  void SetScreenSize(int cols, int rows);
+  int Cols() const { return state_.cols; }
+  int Rows() const { return state_.rows; }
+
+  // Draws the whole screen into `buffer` (resized to the screen) and remembers where the
+  // mouse can act.
+  void Render(CellBuffer& buffer);
+
+  void Handle(const InputEvent& event);
+  void HandleKey(const KeyEvent& key);
+  void HandleMouse(const MouseEvent& mouse);
+
+  // A message box above everything: the front end pushes it, runs its loop until it is
+  // answered, then pops it for the answer.
+  void PushMessageBox(const std::string& text, const std::string& caption, UINT style);
+  bool MessageBoxAnswered() const;
+  int PopMessageBox();
+
+  // A modal window opened or closed: menus and lists close, stale state goes.
+  void ModalChanged();
+
+  const UiState& State() const { return state_; }
+  // The control with the keyboard in the topmost window, if any.
+  CWnd* Focus() const;
+
+ private:
+  // Keys by where they go.
+  void BoxKey(const KeyEvent& key);
+  void MenuKey(const KeyEvent& key);
+  void MoveKey(const KeyEvent& key);
+  void DropKey(CComboBox& combo, const KeyEvent& key);
+  void EditKey(CEdit& edit, const KeyEvent& key);
+  bool ListKey(CListBox& list, const KeyEvent& key);
+  bool ComboKey(CComboBox& combo, const KeyEvent& key);
+
+  void SetFocus(CWnd& top, CWnd* control);
+  void MoveFocus(CWnd& top, int step);
+  bool Mnemonic(CWnd& top, char32_t letter);
+  void SwitchTab(int step);
+  void OpenMenu(CWnd& window);
+  void ChooseMenu(int index);
+  void OpenDrop(CComboBox& combo);
+  void CloseDrop() { state_.drop = DropDown{}; }
+  void Answer(int button);
+  // The input layer's answer; the terminal has no place to show a refused action.
+  void Act(bool ok) { (void)ok; }
+  void AfterAction();
+  void EnsureVisible(CListBox& list, int index);
+  void SyncList(CListBox& list, int cursor);
+  void EnsureCaretVisible(CEdit& edit);
+  // Takes the hit by value: an action may run a nested loop that draws anew.
+  void Click(Hit hit, const MouseEvent& mouse);
+
+  UiState state_;
+  std::vector<Hit> hits_;
+  struct LastPress {
+    HWND_ID control = 0;
+    int item = -1;
+    long long timeMs = -100000;
+  } lastPress_;
+};
+
+// Where a message-box answer of a box with this style goes when Escape is pressed:
+// Cancel when the box has it, OK for an OK-only box, nothing (0) for a question.
+int EscapeAnswer(UINT style);
+
+}  // namespace vk::tui
