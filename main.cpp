@@ -149,8 +149,18 @@ int main(int argc, char** argv) {
     vk::fw::SetFrontEnd(nullptr);
     return 1;
   } catch (const SessionEnded& ended) {
+    // The machine went down with the program: what is left of the script may only look.
+    vk::fw::ModalStack().clear();
     for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
     std::cout << "session ended\n";
+    try {
+      driver.RunRemaining();
+    } catch (const vk::script::ScriptError& e) {
+      std::cout.flush();
+      std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
+      vk::fw::SetFrontEnd(nullptr);
+      return 1;
+    }
     std::cout.flush();
     vk::fw::SetFrontEnd(nullptr);
     return 0;
