@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The script driver on the live machine, read only: the Task list, the System page's list
+# and a Master snapshot saved from the Config page into a temporary profile. Vorkane's own
+# process is always loaded, so it must show up in all three.
+set -u
+vorkane=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+script='write-profile Task List "vorkane;no-such-program-here;"
+write-profile Options SaveAs 1
+tab System
+dump 1030
+tab Config
+click 1008
+tab Task
+dump 1000
+'
+if ! printf '%s' "$script" | (cd "$work" && env -u VISUAL -u EDITOR XDG_CONFIG_HOME="$work/config" HOME="$work" \
+      timeout 60 "$vorkane" --script - > "$work/out" 2> "$work/err"); then
+  echo "vorkane --script failed:"; cat "$work/err"; exit 1
+fi
+fail=0
+check() {
+  if ! grep -qF -- "$2" "$1"; then echo "missing in $1: $2"; fail=1; fi
+}
+self=$(readlink -f "$vorkane")
+check "$work/out" "\"vorkane\t\t$(echo "$self" | tr 'A-Z' 'a-z')\""
+check "$work/out" '  "VORKANE"'
+check "$work/out" 'end IDCANCEL'
+check "$work/config/vorkane/vorkane.ini" ', VORKANE;'
+if grep -qF 'no-such-program-here' "$work/out"; then echo "an unloaded item was listed"; fail=1; fi
+[ $fail = 0 ] || { echo "--- output"; cat "$work/out"; }
+exit $fail
