@@ -60,6 +60,8 @@ constexpr double kSaveAsLimit = 2.0;
 constexpr double kPeakLimitMb = 30.0;
 constexpr int kExtraProcesses = 300;
 constexpr size_t kTaskEntries = 50;
+// Entries of each saved list in the profile of the informational Task line.
+constexpr size_t kSavedEntries = 400;
 // This many loaded modules at least (--modules N sets another number): the Task list
 // needs 50 of them, and a machine with only a handful loaded gets more mapped by this
 // program (see MappedLibraries).
@@ -302,12 +304,27 @@ Timing Alternate(const std::vector<std::string>& statPaths, const std::function<
 
 struct PageResults {
   size_t tasks = 0, modules = 0, taskEntries = 0, taskNoInfo = 0, systemLines = 0, masterEntries = 0;
-  Timing task, system, saveAs;
+  Timing task, system, saveAs, taskSaved;
   std::vector<std::string> boxes;
   std::string error;
 };
 
-size_t CountChar(const std::string& text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
+// The number of entries of [Master] List in a profile text.
+size_t MasterEntries(const std::string& profile) {
+  size_t at = profile.find("[Master]\nList=");
+  if (at == std::string::npos) return 0;
+  size_t begin = at + 14;
+  size_t end = std::min(profile.find('\n', begin), profile.size());
+  return static_cast<size_t>(std::count(profile.begin() + static_cast<ptrdiff_t>(begin),
+                                        profile.begin() + static_cast<ptrdiff_t>(end), ';'));
+}
+
+// Saved Master and Slave lists of a machine with many modules, in the stored form.
+std::string SavedLists() {
+  std::string value;
+  for (size_t i = 0; i < kSavedEntries; ++i) value += "04/27/12, LIBEXAMPLE" + std::to_string(i) + ".SO.1;";
+  return "[Master]\nList=" + value + "\n[Slave]\nList=" + value + "\n";
+}
 
 PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& taskModules) {
   PageResults r;
@@ -324,7 +341,9 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
     list += m.fileName + ";";
     taskPaths.push_back(m.path);
   }
-  home.WriteProfile("[Task]\nList=" + list + "\n[Options]\nDetails=1\nDisplay=0\nSaveAs=1\n[System]\nSystem=0\n");
+  const std::string settings =
+      "[Task]\nList=" + list + "\n[Options]\nDetails=1\nDisplay=0\nSaveAs=1\n[System]\nSystem=0\n";
+  home.WriteProfile(settings);
 
   BenchFrontEnd frontEnd;
   vk::fw::SetFrontEnd(&frontEnd);
@@ -353,11 +372,12 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
     // Task page: the whole fill as one user action, as a show of the page runs it.
     if (!tab("Task")) return;
     CDisplay& task = sheet.m_pageTask;
-    r.task = Alternate(taskPaths, [&] {
+    auto fillTask = [&] {
       host.BeginAction();
       task.SendMessage(WM_SHOWWINDOW, TRUE, 0);
       host.EndAction();
-    });
+    };
+    r.task = Alternate(taskPaths, fillTask);
     auto* taskList = static_cast<CListBox*>(task.GetDlgItem(1000));
     r.taskEntries = static_cast<size_t>(taskList->GetCount());
     for (int i = 0; i < taskList->GetCount(); ++i) r.taskNoInfo += taskList->ItemText(i).rfind("No Info.", 0) == 0;
@@ -378,6 +398,13 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
     r.saveAs = Alternate(allPaths, [&] {
       if (!vk::fw::Click(1008, error) && r.error.empty()) r.error = "click 1008: " + error;
     });
+    r.masterEntries = MasterEntries(home.ReadProfile());
+
+    // For information: the Task page again, with the profile a user has after saving
+    // snapshots of a busy machine (Master and Slave lists of kSavedEntries entries).
+    home.WriteProfile(settings + SavedLists());
+    if (!tab("Task")) return;
+    r.taskSaved = Alternate(taskPaths, fillTask);
   };
 
   host.BeginAction();
@@ -389,14 +416,6 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
   vk::fw::SetFrontEnd(nullptr);
   vk::SetSystem(nullptr);
   r.boxes = frontEnd.boxes;
-
-  std::string profile = home.ReadProfile();
-  size_t at = profile.find("[Master]\nList=");
-  if (at != std::string::npos) {
-    size_t begin = at + 14;
-    size_t end = profile.find('\n', begin);
-    r.masterEntries = CountChar(profile.substr(begin, end == std::string::npos ? std::string::npos : end - begin), ';');
-  }
   return r;
 }
 
@@ -463,6 +482,14 @@ bool Report(const char* label, const PageResults& r, double peak, double emptyPe
   std::snprintf(info, sizeof info, "[%zu Master entries]", r.masterEntries);
   line("SaveAs Master", r.saveAs, true, kSaveAsLimit, info);
   if (r.masterEntries == 0) ok = false;
+  {
+    // Information only: it does not change the exit status.
+    const Timing& t = r.taskSaved;
+    std::printf("  %-16s %8.3f ms  floor %7.3f ms + stats %6.3f ms  x%.2f  (information: profile with saved "
+                "%zu-entry Master and Slave lists)\n",
+                "Task, saved lists", t.action * 1e3, t.floor * 1e3, t.stats * 1e3, t.action / (t.floor + t.stats),
+                kSavedEntries);
+  }
   if (!r.boxes.empty()) {
     std::printf("  message boxes: %zu, the first \"%s\"\n", r.boxes.size(), r.boxes[0].c_str());
     ok = false;

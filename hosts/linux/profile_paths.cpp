@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
+#include <tuple>
 
 #include "hosts/linux/names.h"
 
@@ -18,7 +20,50 @@ std::string ProfileFolder(const Environment& env) {
   return {};
 }
 
+namespace {
+std::string ListAndMatch(const std::string& folder, const std::string& name);
+}
+
 std::string ResolveBareName(const std::string& folder, const std::string& name) {
+  // Every profile access resolves its name; listing the folder each time is most of the
+  // cost of a read. The answer holds while the folder itself is unchanged (creating,
+  // renaming or removing an entry changes its modification and change times).
+  struct Key {
+    std::string folder, name;
+    bool operator<(const Key& o) const { return std::tie(folder, name) < std::tie(o.folder, o.name); }
+  };
+  struct Stamp {
+    dev_t dev;
+    ino_t ino;
+    struct timespec mtime, ctime;
+    bool operator==(const Stamp& o) const {
+      return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+             ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+  };
+  static std::map<Key, std::pair<Stamp, std::string>> cache;
+  struct stat st;
+  bool stamped = ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0;
+  Stamp stamp{};
+  if (stamped) stamp = Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  Key key{folder, name};
+  if (stamped) {
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.first == stamp) return it->second.second;
+  }
+  std::string resolved = ListAndMatch(folder, name);
+  if (stamped) {
+    if (cache.size() >= 64) cache.clear();
+    cache[key] = {stamp, resolved};
+  }
+  return resolved;
+}
+
+namespace {
+
+// The folder's entry whose name equals `name` (exactly, else ignoring ASCII case, the
+// first in byte order), or the name in lower case when none does.
+std::string ListAndMatch(const std::string& folder, const std::string& name) {
   std::string prefix = folder.empty() ? std::string() : folder + "/";
   std::string best;
   if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
@@ -34,6 +79,8 @@ std::string ResolveBareName(const std::string& folder, const std::string& name) 
   }
   return prefix + (best.empty() ? AsciiLower(name) : best);
 }
+
+}  // namespace
 
 bool MakeFolders(const std::string& path, unsigned mode) {
   if (path.empty()) return false;

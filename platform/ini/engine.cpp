@@ -1,5 +1,9 @@
 #include "platform/ini/engine.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include "platform/ini/atomic_file.h"
 
 namespace vk::ini {
@@ -158,15 +162,20 @@ Document Document::Parse(std::string_view bytes) {
     doc.bom_ = kBom;
     bytes.remove_prefix(kBom.size());
   }
-  while (!bytes.empty()) {
-    size_t cut = bytes.find_first_of("\r\n");
-    if (cut == std::string_view::npos) {
-      doc.lines_.push_back(Line{std::string(bytes), ""});
+  // A plain byte loop: find_first_of on a two-character set costs a library call per
+  // byte, and snapshot values make single lines many kilobytes long.
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* cut = p;
+    while (cut < end && *cut != '\n' && *cut != '\r') ++cut;
+    if (cut == end) {
+      doc.lines_.push_back(Line{std::string(p, end), ""});
       break;
     }
-    size_t endLength = bytes[cut] == '\r' && cut + 1 < bytes.size() && bytes[cut + 1] == '\n' ? 2 : 1;
-    doc.lines_.push_back(Line{std::string(bytes.substr(0, cut)), std::string(bytes.substr(cut, endLength))});
-    bytes.remove_prefix(cut + endLength);
+    size_t endLength = *cut == '\r' && cut + 1 < end && cut[1] == '\n' ? 2 : 1;
+    doc.lines_.push_back(Line{std::string(p, cut), std::string(cut, endLength)});
+    p = cut + endLength;
   }
   return doc;
 }
@@ -290,17 +299,45 @@ int32_t GetInt(const Document& doc, const char* section, const char* key, int32_
   return ParseInt(*value);
 }
 
+namespace {
+
+// The last parse of each file read, reused while the file's bytes are the same: pages
+// read one key at a time, and a profile that holds saved snapshots is worth parsing once.
+// The file is still read every time, so a change by anyone is seen at the next read.
+std::shared_ptr<const Document> ParsedFile(const std::string& path, bool& exists) {
+  struct Entry {
+    std::string bytes;
+    std::shared_ptr<const Document> doc;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Entry> cache;
+  auto bytes = ReadFile(path);
+  exists = bytes.has_value();
+  if (!bytes) return std::make_shared<const Document>();
+  std::lock_guard<std::mutex> hold(mutex);
+  auto it = cache.find(path);
+  if (it != cache.end() && it->second.bytes == *bytes) return it->second.doc;
+  if (cache.size() >= 16) cache.clear();
+  auto doc = std::make_shared<const Document>(Document::Parse(*bytes));
+  cache[path] = Entry{std::move(*bytes), doc};
+  return doc;
+}
+
+}  // namespace
+
 std::string GetString(const std::string& path, const char* section, const char* key,
                       const char* defaultValue) {
   // No lock: writers replace the file by rename, so a read sees one whole version.
-  auto bytes = ReadFile(path);
-  return GetString(Document::Parse(bytes ? *bytes : std::string()), section, key, defaultValue);
+  bool exists = false;
+  auto doc = ParsedFile(path, exists);
+  return GetString(*doc, section, key, defaultValue);
 }
 
 int32_t GetInt(const std::string& path, const char* section, const char* key, int32_t defaultValue) {
-  auto bytes = ReadFile(path);
-  if (!bytes) return defaultValue;
-  return GetInt(Document::Parse(*bytes), section, key, defaultValue);
+  bool exists = false;
+  auto doc = ParsedFile(path, exists);
+  if (!exists) return defaultValue;
+  return GetInt(*doc, section, key, defaultValue);
 }
 
 bool WriteString(const std::string& path, const char* section, const char* key,

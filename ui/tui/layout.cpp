@@ -111,7 +111,17 @@ std::vector<CWnd*> FocusOrder(CWnd& top) {
 
 CellRect ControlCells(const CWnd& control) {
   CellRect r = ChildCells(control);
-  if (control.ControlType() == vk::fw::ControlKind::ComboBox) r.h = 1;
+  using vk::fw::ControlKind;
+  switch (control.ControlType()) {
+    case ControlKind::ComboBox: r.h = 1; break;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::Edit:
+      // A button of 14 or 15 units is one line of text: one row, unless it is much taller.
+      if (control.Rect().Height() < 5 * kCellPixelsY / 2) r.h = 1;
+      break;
+    default: break;
+  }
   return r;
 }
 

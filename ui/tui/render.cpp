@@ -422,7 +422,7 @@ class Painter {
   void Logo(CWnd& top, CWnd& c, const CellRect& r, bool focused, bool active) {
     const vk::res::Logo& logo = vk::res::FindLogo(c.GetWindowText().c_str());
     b_.PushClip(r);
-    for (int row = 0; row < logo.height; ++row) b_.Text(r.x, r.y + row, logo.rows[row], focused ? Role::Focus : Role::Face);
+    for (int row = 0; row < logo.height; ++row) b_.Text(r.x, r.y + row, logo.rows[row], Role::Face);
     b_.PopClip();
     AddHit(r, HitKind::Control, &top, &c, 0, active);
     if (focused) b_.SetCursor(r.x, r.y);

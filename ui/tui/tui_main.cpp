@@ -1,12 +1,166 @@
+// The terminal front end: a nested loop per modal window (draw, wait, decode, act) on
+// the window model, with message boxes drawn above everything.
 #include <cstdio>
+#include <deque>
 
+#include "platform/framework/frontend.h"
+#include "platform/framework/input.h"
+#include "platform/framework/wnd.h"
+#include "platform/system.h"
+#include "ui/tui/layout.h"
+#include "ui/tui/terminal.h"
 #include "ui/tui/tui.h"
+#include "ui/tui/ui.h"
 
 namespace vk::tui {
+namespace {
 
-int Run(const std::function<void()>&) {
-  std::fprintf(stderr, "vorkane: the terminal interface is not available yet; use --script FILE\n");
-  return 2;
+class TerminalFrontEnd : public vk::fw::FrontEnd {
+ public:
+  explicit TerminalFrontEnd(Terminal& terminal) : terminal_(terminal) { UpdateSize(); }
+
+  void RunModal(CWnd& window) override {
+    ui_.ModalChanged();
+    while (!Ended(window)) {
+      if (hungUp_) {
+        CloseAfterHangUp(window);
+        break;
+      }
+      Pump();
+    }
+  }
+
+  int MessageBox(const std::string& text, const std::string& caption, UINT style) override {
+    if (hungUp_) return (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    ui_.PushMessageBox(text, caption, style);
+    while (!ui_.MessageBoxAnswered()) {
+      if (hungUp_) {
+        ui_.PopMessageBox();
+        return (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+      }
+      Pump();
+    }
+    int result = ui_.PopMessageBox();
+    Draw();
+    return result;
+  }
+
+  void Repaint(CWnd&) override { dirty_ = true; }
+
+  // Long work runs inside a handler: draw now so the busy mark shows while it lasts.
+  void WaitCursor(int) override { Draw(); }
+
+  void ModalChanged() override {
+    ui_.ModalChanged();
+    dirty_ = true;
+  }
+
+  void RunInTerminal(const std::function<void()>& program) {
+    terminal_.Leave();
+    terminal_.SetChildRunning(true);
+    program();
+    terminal_.SetChildRunning(false);
+    terminal_.Enter();
+    UpdateSize();
+    Draw();
+  }
+
+  void Draw() {
+    ui_.Render(buffer_);
+    terminal_.Draw(buffer_);
+    dirty_ = false;
+  }
+
+ private:
+  void UpdateSize() {
+    int cols, rows;
+    terminal_.Size(cols, rows);
+    ui_.SetScreenSize(cols, rows);
+    vk::fw::SetScreenOverride(cols * kCellPixelsX, rows * kCellPixelsY);
+  }
+
+  // One turn of the loop: the screen is brought up to date, then one event is handled.
+  // Events wait in a queue shared by the nested loops, so keys typed ahead reach the
+  // window that opens in between.
+  void Pump() {
+    if (queue_.empty()) {
+      Draw();
+      std::vector<InputEvent> events;
+      if (!terminal_.Wait(events)) {
+        hungUp_ = true;
+        return;
+      }
+      if (terminal_.TakeSuspend()) {
+        terminal_.Suspend();
+        UpdateSize();
+      }
+      if (terminal_.TakeContinued() || terminal_.TakeResize()) {
+        terminal_.Resized();
+        UpdateSize();
+      }
+      queue_.insert(queue_.end(), events.begin(), events.end());
+      if (queue_.empty()) return;
+    }
+    InputEvent event = queue_.front();
+    queue_.pop_front();
+    ui_.Handle(event);
+  }
+
+  // The terminal went away: the user can answer nothing more, so every window closes the
+  // way its Close does and questions take their cautious answer.
+  void CloseAfterHangUp(CWnd& window) {
+    std::string error;
+    if (window.Kind() == vk::fw::WindowKind::Sheet) {
+      vk::fw::SysCommand(SC_CLOSE, error);
+      if (!Ended(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
+    } else {
+      vk::fw::Key("Escape", error);
+      if (!Ended(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
+    }
+  }
+
+  Terminal& terminal_;
+  Ui ui_;
+  CellBuffer buffer_;
+  std::deque<InputEvent> queue_;
+  bool dirty_ = true;
+  bool hungUp_ = false;
+};
+
+}  // namespace
+
+int Run(const std::function<void()>& program) {
+  Terminal terminal;
+  std::string error;
+  if (!terminal.Start(error)) {
+    std::fprintf(stderr, "vorkane: %s\n", error.c_str());
+    return 2;
+  }
+  TerminalFrontEnd frontEnd(terminal);
+  vk::fw::SetFrontEnd(&frontEnd);
+  vk::FrontEndHooks hooks;
+  hooks.runInTerminal = [&frontEnd](const std::function<void()>& run) { frontEnd.RunInTerminal(run); };
+  hooks.clipboardText = [&terminal](const std::string& text) { terminal.SendClipboard(text); };
+  hooks.terminal = true;
+  vk::System().SetFrontEndHooks(hooks);
+
+  auto restore = [&] {
+    vk::System().SetFrontEndHooks({});
+    vk::fw::SetFrontEnd(nullptr);
+    vk::fw::SetScreenOverride(0, 0);
+    terminal.Stop();
+  };
+  try {
+    vk::System().BeginAction();
+    program();
+    vk::System().EndAction();
+  } catch (...) {
+    // Whatever ends the program this way, the terminal is given back first.
+    restore();
+    throw;
+  }
+  restore();
+  return 0;
 }
 
 }  // namespace vk::tui

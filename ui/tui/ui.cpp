@@ -97,7 +97,8 @@ void Ui::Render(CellBuffer& buffer) {
 
 CWnd* Ui::Focus() const {
   CWnd* top = vk::fw::TopmostWindow();
-  return top ? ResolveFocus(state_, *top) : nullptr;
+  if (!top || (top->Kind() == WindowKind::Sheet && static_cast<CPropertySheet*>(top)->Minimized())) return nullptr;
+  return ResolveFocus(state_, *top);
 }
 
 void Ui::Handle(const InputEvent& event) {

@@ -1,0 +1,172 @@
+// The terminal front end's drawing of the example machine: every page, the About box,
+// a message box and the location prompt, compared with the expected screens.
+#include "tests/unit/tui_fixtures.h"
+
+namespace vk::tuitest {
+namespace {
+
+using tui::Role;
+
+// The cell where `text` starts on the screen, or (-1, -1).
+std::pair<int, int> Find(const tui::CellBuffer& b, const std::string& text) {
+  for (int y = 0; y < b.Height(); ++y) {
+    std::u32string row = tui::DecodeUtf8(b.RowText(y));
+    std::u32string want = tui::DecodeUtf8(text);
+    size_t at = row.find(want);
+    if (at != std::u32string::npos) return {static_cast<int>(at), y};
+  }
+  return {-1, -1};
+}
+
+Role RoleOf(const tui::CellBuffer& b, const std::string& text) {
+  auto [x, y] = Find(b, text);
+  EXPECT_GE(x, 0) << "no " << text << " on the screen";
+  return x >= 0 ? b.At(x, y).role : Role::Count;
+}
+
+TEST_F(TuiTest, EveryPageDialogAndBoxLooksAsExpected) {
+  const char* pages[] = {"task", "system", "config", "options", "compare"};
+  for (int i = 0; i < 5; ++i)
+    Do([this, i, name = pages[i]] {
+      std::string error;
+      ASSERT_TRUE(fw::ActivateTabIndex(i, error)) << error;
+      ExpectFixture(Screen(), std::string("page_") + name);
+    });
+  // The About box opens above the sheet; Escape closes it.
+  Do([this] {
+    std::string error;
+    fw::ActivateTabIndex(0, error);
+    fw::Click(IDCANCEL, error);
+  });
+  Do([this] { ExpectFixture(Screen(), "about"); });
+  Keys("\x1b");
+  // The help program is missing on the example machine: an error box.
+  Do([this] {
+    std::string error;
+    fw::Click(ID_APPLY_NOW, error);
+  });
+  Do([this] { ExpectFixture(Screen(), "help_error"); });
+  Keys("\r");
+  // The Compare page's Load asks for the location.
+  Do([this] {
+    std::string error;
+    fw::ActivateTabIndex(4, error);
+    ASSERT_TRUE(fw::Click(1022, error)) << error;
+  });
+  Do([this] { ExpectFixture(Screen(), "location_prompt"); });
+  Keys("\x1b");
+  Run();
+  EXPECT_EQ(frontEnd.boxes.size(), 1u);
+}
+
+TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
+  Do([this] {
+    tui::CellBuffer b = Screen();
+    // The Task list holds only "None." and is disabled, so is Clear Item; the focus
+    // starts on the first control that can take it.
+    EXPECT_EQ(FocusId(), 1001);
+    EXPECT_EQ(RoleOf(b, "None."), Role::Disabled);
+    EXPECT_EQ(RoleOf(b, "Clear Item"), Role::ButtonDisabled);
+    EXPECT_EQ(RoleOf(b, "Shell"), Role::Focus);
+    EXPECT_EQ(RoleOf(b, "Reboot"), Role::Button);
+    // Shell has the focus, so Enter presses it: it is drawn as the default, not Exit.
+    EXPECT_EQ(RoleOf(b, "Exit"), Role::Button);
+    EXPECT_EQ(RoleOf(b, "Vorkane"), Role::Caption);
+    auto [x, y] = Find(b, "Shell");
+    EXPECT_EQ(b.CursorX(), x);
+    EXPECT_EQ(b.CursorY(), y);
+    // Mnemonic letters are marked: the S of Shell, the x of Exit.
+    EXPECT_TRUE(b.At(x, y).mnemonic);
+    auto [ex, ey] = Find(b, "Exit");
+    EXPECT_TRUE(b.At(ex + 1, ey).mnemonic);
+    EXPECT_FALSE(b.At(ex, ey).mnemonic);
+    // The hidden fourth button is not drawn.
+    EXPECT_EQ(Find(b, "Help  ").first, -1);
+  });
+  Do([this] {
+    std::string error;
+    fw::ActivateTabIndex(1, error);
+    tui::CellBuffer b = Screen();
+    // With the focus on a list, Enter presses Exit: Exit is marked as the default.
+    EXPECT_EQ(FocusId(), 1030);
+    EXPECT_EQ(RoleOf(b, "Exit"), Role::ButtonDefault);
+    EXPECT_EQ(RoleOf(b, "900 kb"), Role::Disabled);
+    // A dialog above the sheet leaves the sheet's caption inactive.
+    fw::Click(IDCANCEL, error);
+  });
+  Do([this] {
+    tui::CellBuffer b = Screen();
+    EXPECT_EQ(RoleOf(b, "About Vorkane"), Role::Caption);
+    auto [x, y] = Find(b, "Vorkane   ");
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(b.At(x, y).role, Role::CaptionInactive);
+    EXPECT_EQ(RoleOf(b, "OK"), Role::ButtonDefault);
+  });
+  Keys("\x1b");
+  Run();
+}
+
+TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
+  SetScreen(40, 12);
+  Do([this] {
+    tui::CellBuffer b = Screen();
+    ASSERT_EQ(b.Width(), 40);
+    ASSERT_EQ(b.Height(), 12);
+    // Centring keeps the sheet at the top left; its right and lower parts are cut.
+    EXPECT_EQ(Find(b, "[■]").first, 0);
+    EXPECT_EQ(Find(b, "[■]").second, 0);
+    EXPECT_GE(Find(b, "Existing files:").first, 0);
+    EXPECT_EQ(Find(b, "Exit").first, -1);
+    SetScreen(120, 40);
+    b = Screen();
+    EXPECT_EQ(b.Width(), 120);
+    EXPECT_GE(Find(b, "Exit").first, 0);
+  });
+  Run();
+}
+
+TEST(TuiLayout, TabStopsContinueEvery32UnitsAfterTheLastOne) {
+  CListBox list;
+  struct Case {
+    std::vector<int> stops;
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{24, 32}, "A\tB\tC", "A     B C"},
+      {{24, 32}, "GDI.EXE\t\tx", "GDI.EXE         x"},
+      {{24, 32}, "NOTEPAD.EXE\t\tc:", "NOTEPAD.EXE             c:"},
+      {{24, 32}, "a\t\t\t\tb", "a                       b"},
+      {{24, 32}, "a\t\t\tb", "a               b"},
+      {{}, "ab\tc", "ab      c"},
+      {{10}, "\tx\ty", "   x       y"},
+      {{24, 32}, "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    list.SetTabStops(static_cast<int>(c.stops.size()), c.stops.data());
+    EXPECT_EQ(tui::ExpandTabs(list, c.text), c.shown) << c.text;
+  }
+}
+
+TEST(TuiLayout, MnemonicsAndCellGeometry) {
+  tui::Mnemonic m = tui::ParseMnemonic("E&xit");
+  EXPECT_EQ(m.text, "Exit");
+  EXPECT_EQ(m.index, 1);
+  EXPECT_EQ(m.letter, U'x');
+  m = tui::ParseMnemonic("Save && &Quit");
+  EXPECT_EQ(m.text, "Save & Quit");
+  EXPECT_EQ(m.index, 7);
+  EXPECT_EQ(m.letter, U'q');
+  EXPECT_EQ(tui::ParseMnemonic("Print...").index, -1);
+  // 7 x 14 pixels a cell, rounded to the nearest edge, negative positions included.
+  EXPECT_EQ(tui::PixelToCol(121), 17);
+  EXPECT_EQ(tui::PixelToCol(3), 0);
+  EXPECT_EQ(tui::PixelToCol(4), 1);
+  EXPECT_EQ(tui::PixelToCol(-7), -1);
+  EXPECT_EQ(tui::PixelToCol(-11), -2);
+  EXPECT_EQ(tui::PixelToRow(89), 6);
+  EXPECT_EQ(tui::PixelToRow(-14), -1);
+}
+
+}  // namespace
+}  // namespace vk::tuitest
