@@ -82,7 +82,11 @@ std::string SimMachine::MapOntoRoot(const std::string& absoluteClassic) const {
     i = end + 1;
   }
   std::string real = root_ + "/" + ExistingSpelling(root_, drive);
-  for (const auto& part : parts) real += "/" + ExistingSpelling(real, part);
+  for (const auto& part : parts) {
+    std::string spelled = ExistingSpelling(real, part);
+    real += '/';
+    real += spelled;
+  }
   return real;
 }
 

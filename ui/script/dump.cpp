@@ -62,7 +62,10 @@ void DumpControl(std::ostream& out, const CWnd& w) {
       int cur = l.GetCurSel();
       std::string sel;
       for (int i = 0; i < l.GetCount(); ++i)
-        if (l.ItemSelected(i)) sel += (sel.empty() ? "" : ",") + std::to_string(i);
+        if (l.ItemSelected(i)) {
+          if (!sel.empty()) sel += ',';
+          sel += std::to_string(i);
+        }
       out << " cur=" << (cur < 0 ? -1 : cur) << " sel=" << (sel.empty() ? "-" : sel) << " count=" << l.GetCount()
           << '\n';
       Items(out, l.GetCount(), [&](int i) { return l.ItemText(i); });
