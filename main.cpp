@@ -124,7 +124,15 @@ int main(int argc, char** argv) {
     vk::SetSystem(live.get());
   }
 
-  if (!haveScript) return vk::tui::Run(RunApplication);
+  if (!haveScript) {
+    try {
+      return vk::tui::Run(RunApplication);
+    } catch (const SessionEnded&) {
+      // The simulated machine went down with the program; the terminal is restored.
+      std::printf("vorkane: the simulated machine ended the session\n");
+      return 0;
+    }
+  }
 
   std::vector<std::string> lines;
   if (!vk::script::ScriptDriver::ReadLines(script, lines)) {

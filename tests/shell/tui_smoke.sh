@@ -100,6 +100,21 @@ wait_for "About Vorkane" "Vorkane, Version 1.0" "V O R K A N E"
 keys Escape
 wait_gone "Vorkane, Version 1.0"
 
+# A message box (the help program is missing), centred anew when the terminal is resized.
+keys M-h
+wait_for "Vorkane Manager" "File not found."
+before=$(grep -n "Vorkane Manager" "$work/screen")
+tm resize-window -t smoke -x 120 -y 41 || fail "tmux could not resize the window"
+for _ in $(seq 100); do
+  screen
+  after=$(grep -n "Vorkane Manager" "$work/screen")
+  [ -n "$after" ] && [ "$after" != "$before" ] && break
+  sleep 0.1
+done
+[ "$after" != "$before" ] || fail "the screen was not drawn anew after a resize"
+keys Enter
+wait_gone "File not found."
+
 # Exit.
 keys M-x
 for _ in $(seq 100); do

@@ -179,6 +179,16 @@ class TuiTest : public ::testing::Test {
   std::unique_ptr<CVorkaneApp> app;
 };
 
+// The cell where `text` starts on the screen, or (-1, -1).
+inline std::pair<int, int> Find(const tui::CellBuffer& b, const std::string& text) {
+  std::u32string want = tui::DecodeUtf8(text);
+  for (int y = 0; y < b.Height(); ++y) {
+    size_t at = tui::DecodeUtf8(b.RowText(y)).find(want);
+    if (at != std::u32string::npos) return {static_cast<int>(at), y};
+  }
+  return {-1, -1};
+}
+
 // Compares a rendered screen with tests/fixtures/tui/NAME.txt. With
 // VORKANE_UPDATE_FIXTURES set, the fixture is written instead (check it by eye).
 inline void ExpectFixture(const tui::CellBuffer& buffer, const std::string& name) {

@@ -253,6 +253,41 @@ TEST_F(TuiTest, EditsTakeTypingAtTheCaretWithinTheirLimit) {
   Run();
 }
 
+TEST_F(TuiTest, ALongTextScrollsInItsEditWithTheCaret) {
+  // The location prompt's File Name edit (no limit), opened by the Compare page's Load.
+  Keys(kCtrlPgUp);
+  Do([] {
+    std::string error;
+    ASSERT_TRUE(fw::Click(1022, error)) << error;
+  });
+  std::string typed(50, 'x');
+  typed.replace(40, 3, "END");
+  Do([this] { EXPECT_EQ(FocusId(), 1027); });
+  Keys(std::string(kEnd) + typed);
+  Do([this] {
+    CEdit* edit = Control<CEdit>(1027);
+    tui::CellRect r = tui::ControlCells(*edit);
+    tui::CellBuffer b = Screen();
+    std::string text = edit->GetWindowText().str();
+    ASSERT_GT(static_cast<int>(text.size()), r.w);
+    // The end of the text fills the edit; the caret sits after it, on the last column.
+    std::string shown;
+    for (int x = r.x; x < r.Right(); ++x) tui::AppendUtf8(shown, b.At(x, r.y).ch);
+    EXPECT_EQ(shown, text.substr(text.size() - static_cast<size_t>(r.w - 1)) + " ");
+    EXPECT_EQ(b.CursorX(), r.Right() - 1);
+  });
+  Keys(kHome);
+  Do([this] {
+    CEdit* edit = Control<CEdit>(1027);
+    tui::CellRect r = tui::ControlCells(*edit);
+    tui::CellBuffer b = Screen();
+    EXPECT_EQ(b.CursorX(), r.x);
+    EXPECT_EQ(b.At(r.x, r.y).ch, static_cast<char32_t>(edit->GetWindowText().str()[0]));
+  });
+  Keys(kEscape);
+  Run();
+}
+
 TEST_F(TuiTest, SystemMenuMovesMinimisesRestoresAndCloses) {
   CRect start;
   Do([&] { fw::ActiveSheet()->GetWindowRect(&start); });
@@ -314,6 +349,48 @@ TEST_F(TuiTest, SystemMenuMovesMinimisesRestoresAndCloses) {
   Run();
   EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), start.left + 14);
   EXPECT_EQ(app->GetProfileInt("Window", "Top", -1), start.top + 14);
+}
+
+// A dialog with a labelled edit, for what the program's own templates lack: a label
+// with a mnemonic.
+const fw::DialogTemplate* LabelledDialogs(int id) {
+  using fw::ControlKind;
+  static const fw::DialogTemplate kDialog = {
+      9001, "Labels", 10, 10, 160, 60, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
+      {
+          {ControlKind::Static, fw::IDC_STATIC, "&Name:", 5, 5, 30, 8, SS_LEFT, {}},
+          {ControlKind::Edit, 100, "", 40, 5, 60, 12, WS_BORDER | WS_TABSTOP, {}},
+          {ControlKind::CheckBox, 101, "&Verbose", 5, 25, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP, {}},
+          {ControlKind::PushButton, IDOK, "OK", 110, 5, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, {}},
+          {ControlKind::PushButton, IDCANCEL, "Cancel", 110, 25, 40, 14, BS_PUSHBUTTON | WS_TABSTOP, {}},
+      }};
+  return id == kDialog.id ? &kDialog : res::FindDialog(id);
+}
+
+TEST_F(TuiTest, ALabelsLetterFocusesTheControlAfterIt) {
+  fw::SetResources({&LabelledDialogs, &res::FindString, &LogoSize});
+  CDialog dialog(9001);
+  Do([this] {
+    EXPECT_EQ(FocusId(), 100);
+    auto [x, y] = Find(Screen(), "Name:");
+    ASSERT_GE(x, 0);
+    EXPECT_TRUE(Screen().At(x, y).mnemonic);
+  });
+  Keys(kTab);
+  Do([this] { EXPECT_EQ(FocusId(), 101); });
+  Keys("\x1bn");
+  Do([this] { EXPECT_EQ(FocusId(), 100); });
+  Keys("ab\x1bv");  // letters go into the edit; Alt+V clicks the check box
+  Do([this] {
+    EXPECT_EQ(Control<CEdit>(100)->GetWindowText().str(), "ab");
+    EXPECT_EQ(Control<CButton>(101)->GetCheck(), 1);
+    EXPECT_EQ(FocusId(), 101);
+  });
+  Keys("v");  // on a check box a plain letter is its mnemonic
+  Do([this] { EXPECT_EQ(Control<CButton>(101)->GetCheck(), 0); });
+  Keys(kEnter);  // the default button
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(frontEnd.steps.empty());
 }
 
 TEST(TuiMessageBox, KeysAnswerByStyle) {

@@ -1,22 +1,14 @@
 // The terminal front end's drawing of the example machine: every page, the About box,
 // a message box and the location prompt, compared with the expected screens.
+#include <cstdlib>
+
 #include "tests/unit/tui_fixtures.h"
+#include "ui/tui/palette.h"
 
 namespace vk::tuitest {
 namespace {
 
 using tui::Role;
-
-// The cell where `text` starts on the screen, or (-1, -1).
-std::pair<int, int> Find(const tui::CellBuffer& b, const std::string& text) {
-  for (int y = 0; y < b.Height(); ++y) {
-    std::u32string row = tui::DecodeUtf8(b.RowText(y));
-    std::u32string want = tui::DecodeUtf8(text);
-    size_t at = row.find(want);
-    if (at != std::u32string::npos) return {static_cast<int>(at), y};
-  }
-  return {-1, -1};
-}
 
 Role RoleOf(const tui::CellBuffer& b, const std::string& text) {
   auto [x, y] = Find(b, text);
@@ -106,6 +98,16 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
   Run();
 }
 
+TEST_F(TuiTest, TheCaptionShowsBusyWhileTheWaitCursorIsOn) {
+  Do([this] {
+    fw::ChangeWaitCursor(+1);
+    EXPECT_GE(Find(Screen(), "Vorkane [busy]").first, 0);
+    fw::ChangeWaitCursor(-1);
+    EXPECT_EQ(Find(Screen(), "[busy]").first, -1);
+  });
+  Run();
+}
+
 TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
   SetScreen(40, 12);
   Do([this] {
@@ -146,6 +148,25 @@ TEST(TuiLayout, TabStopsContinueEvery32UnitsAfterTheLastOne) {
     list.SetTabStops(static_cast<int>(c.stops.size()), c.stops.data());
     EXPECT_EQ(tui::ExpandTabs(list, c.text), c.shown) << c.text;
   }
+}
+
+TEST(TuiPalette, NoColorOfAnyValueGivesMonochrome) {
+  const char* saved = std::getenv("NO_COLOR");
+  std::string keep = saved ? saved : "";
+  setenv("NO_COLOR", "", 1);
+  EXPECT_TRUE(tui::MonochromeRequested());
+  unsetenv("NO_COLOR");
+  EXPECT_FALSE(tui::MonochromeRequested());
+  if (saved) setenv("NO_COLOR", keep.c_str(), 1);
+  // Without colours, what must stand out still does, by attributes.
+  for (Role r : {Role::Caption, Role::Selected, Role::Focus, Role::Field, Role::Button, Role::Disabled}) {
+    tui::Style s = tui::StyleOf(r, 0);
+    EXPECT_EQ(s.fg, -1);
+    EXPECT_NE(s.attrs, 0u) << static_cast<int>(r);
+  }
+  EXPECT_NE(tui::StyleOf(Role::Selected, 0).attrs, tui::StyleOf(Role::Focus, 0).attrs);
+  EXPECT_EQ(tui::StyleOf(Role::Face, 8).bg, tui::kWhite);
+  EXPECT_EQ(tui::StyleOf(Role::Face, 8).fg, tui::kBlack);
 }
 
 TEST(TuiLayout, MnemonicsAndCellGeometry) {

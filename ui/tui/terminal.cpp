@@ -281,15 +281,19 @@ void Terminal::Draw(const CellBuffer& buffer) {
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < cols; ++x) {
       const Cell& cell = buffer.At(x, y);
-      if (cell.ch == kContinuation) continue;
-      if (CharWidth(cell.ch) == 2 && x + 1 >= cols) continue;
+      char32_t ch = cell.ch;
+      if (ch == kContinuation) {
+        if (utf8_) continue;
+        ch = U' ';  // the wide character became one '?'
+      }
+      if (utf8_ && CharWidth(ch) == 2 && x + 1 >= cols) continue;
       Style s = StyleOf(cell.role, colours_);
       attr_t attrs = A_NORMAL;
       if (s.attrs & kBold) attrs |= A_BOLD;
       if (s.attrs & kReverse) attrs |= A_REVERSE;
       if ((s.attrs & kUnderline) || cell.mnemonic) attrs |= A_UNDERLINE;
       if (s.attrs & kDim) attrs |= A_DIM;
-      wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(cell.ch) : Ascii(cell.ch), 0};
+      wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(ch) : Ascii(ch), 0};
       cchar_t cc;
       ::setcchar(&cc, text, attrs, static_cast<short>(colours_ ? static_cast<int>(cell.role) + 1 : 0), nullptr);
       ::mvadd_wch(y, x, &cc);

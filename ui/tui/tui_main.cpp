@@ -45,15 +45,12 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
     return result;
   }
 
-  void Repaint(CWnd&) override { dirty_ = true; }
-
-  // Long work runs inside a handler: draw now so the busy mark shows while it lasts.
+  // Repaints and the wait cursor come from inside handlers, during work that may take a
+  // while: the screen is drawn at once, so progress and the busy mark show.
+  void Repaint(CWnd&) override { Draw(); }
   void WaitCursor(int) override { Draw(); }
 
-  void ModalChanged() override {
-    ui_.ModalChanged();
-    dirty_ = true;
-  }
+  void ModalChanged() override { ui_.ModalChanged(); }
 
   void RunInTerminal(const std::function<void()>& program) {
     terminal_.Leave();
@@ -66,9 +63,11 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
   }
 
   void Draw() {
+    if (drawing_) return;
+    drawing_ = true;
     ui_.Render(buffer_);
     terminal_.Draw(buffer_);
-    dirty_ = false;
+    drawing_ = false;
   }
 
  private:
@@ -123,7 +122,7 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
   Ui ui_;
   CellBuffer buffer_;
   std::deque<InputEvent> queue_;
-  bool dirty_ = true;
+  bool drawing_ = false;
   bool hungUp_ = false;
 };
 
