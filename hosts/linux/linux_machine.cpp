@@ -190,6 +190,10 @@ uint64_t LinuxMachine::GetFreeSpace(UINT) {
 
 int LinuxMachine::GetNumTasks() { return static_cast<int>(Current()->tasks.size()); }
 
+// Actions do not nest: a user action that starts while another is under way (the first
+// input after start-up, or input inside a modal dialog opened by an action) begins a new
+// one, so it sees the machine as it is now; what runs after an inner action has ended
+// reads /proc afresh at each walk until the next action begins.
 void LinuxMachine::BeginAction() {
   inAction_ = true;
   DropSnapshot();
