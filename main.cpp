@@ -62,6 +62,29 @@ void RunApplication() {
   theApp.InitInstance();
 }
 
+// Plays the script; 0, or 1 after a script error reported as `file:line: reason`.
+int RunScript(vk::script::ScriptDriver& driver, const std::string& name) {
+  try {
+    try {
+      vk::System().BeginAction();
+      RunApplication();
+      vk::System().EndAction();
+    } catch (const SessionEnded&) {
+      // The machine went down with the program: what is left of the script may only look.
+      vk::fw::ModalStack().clear();
+      for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
+      std::cout << "session ended\n";
+    }
+    driver.RunRemaining();
+  } catch (const vk::script::ScriptError& e) {
+    std::cout.flush();
+    std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), e.line, e.what());
+    return 1;
+  }
+  std::cout.flush();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,33 +169,7 @@ int main(int argc, char** argv) {
     };
   vk::script::ScriptDriver driver(std::move(lines), std::cout, hooks);
   vk::fw::SetFrontEnd(&driver);
-  try {
-    vk::System().BeginAction();
-    RunApplication();
-    vk::System().EndAction();
-    driver.RunRemaining();
-  } catch (const vk::script::ScriptError& e) {
-    std::cout.flush();
-    std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
-    vk::fw::SetFrontEnd(nullptr);
-    return 1;
-  } catch (const SessionEnded& ended) {
-    // The machine went down with the program: what is left of the script may only look.
-    vk::fw::ModalStack().clear();
-    for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
-    std::cout << "session ended\n";
-    try {
-      driver.RunRemaining();
-    } catch (const vk::script::ScriptError& e) {
-      std::cout.flush();
-      std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), e.line, e.what());
-      vk::fw::SetFrontEnd(nullptr);
-      return 1;
-    }
-    std::cout.flush();
-    vk::fw::SetFrontEnd(nullptr);
-    return 0;
-  }
+  int status = RunScript(driver, script);
   vk::fw::SetFrontEnd(nullptr);
-  return 0;
+  return status;
 }

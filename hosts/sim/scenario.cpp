@@ -531,7 +531,7 @@ bool SimMachine::Command(const std::vector<std::string>& args, std::string& erro
     return false;
   }
   if (verb == "file") {
-    if (args.size() < 2) return usage("file PATH SPEC");
+    if (args.size() < 2) return usage("file PATH STAMP [PROPERTIES]");
     return SetFile(args[1], Join(args, 2, args.size()), error);
   }
   if (verb == "set") {
