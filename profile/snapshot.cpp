@@ -16,9 +16,8 @@ CString JoinSnapshot(const std::vector<CString>& entries) {
   return value;
 }
 
-BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
-  list->BeginWaitCursor();
-  if (list->GetCount() > 0) list->ResetContent();
+std::vector<CString> SnapshotEntries(const CString& value) {
+  std::vector<CString> entries;
   CString current;
   for (int i = 0; i < value.GetLength(); ++i) {
     char c = value[i];
@@ -26,20 +25,26 @@ BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
       current += c;
       continue;
     }
-    // Leading and doubled separators give empty entries, which are simply skipped.
-    if (current.IsEmpty()) continue;
+    if (!current.IsEmpty()) entries.push_back(current);
+    current.Empty();
+  }
+  return entries;
+}
+
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
+  list->BeginWaitCursor();
+  if (list->GetCount() > 0) list->ResetContent();
+  for (const CString& stored : SnapshotEntries(value)) {
     // The display form is made from the whole entry, so a comma's position is counted
     // from the start of its own entry, whatever came before it in the value.
-    CString entry = mode == SnapshotMode::Display ? EntryToDisplay(current) : current;
+    CString entry = mode == SnapshotMode::Display ? EntryToDisplay(stored) : stored;
     // Only the general refusal stops the split; a list out of space just misses the entry.
     if (list->AddString(entry) == LB_ERR) {
       list->EndWaitCursor();
       MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
-    current.Empty();
   }
-  // Whatever follows the last ";" is not a complete entry and is dropped.
   list->EndWaitCursor();
   return TRUE;
 }

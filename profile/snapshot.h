@@ -28,6 +28,10 @@ enum class LocationResult { Ok, Cancelled, Ended };
 // entry gives a lone ";", and a ";" inside an entry is written as it is.
 CString JoinSnapshot(const std::vector<CString>& entries);
 
+// The entries of a snapshot value in value order: the texts that a ";" ends, empty ones
+// (a leading or doubled ";") left out; text after the last ";" is no entry.
+std::vector<CString> SnapshotEntries(const CString& value);
+
 // Empties `list` and adds every entry of `value` that a ";" ends; empty entries and text
 // after the last ";" are dropped. In display mode each entry goes in as EntryToDisplay
 // makes it. When the list refuses an entry the user is told and the split stops, keeping

@@ -5,6 +5,7 @@
 #include "pages/shared.h"
 #include "pages/system/system_page.h"
 #include "platform/system.h"
+#include "profile/snapshot.h"
 
 CConfigure::CConfigure() : CPropertyPage(103, 0), m_strListName("Configuration List") {}
 CConfigure::~CConfigure() = default;
@@ -61,21 +62,12 @@ void CConfigure::LoadConfigurationList() {
     EndWaitCursor();
     return;
   }
-  // Every entry of the stored value ends in ";": empty entries are skipped, and text
-  // after the last ";" is no entry.
-  CString entry;
-  for (int i = 0; i < value.GetLength(); ++i) {
-    char c = value[i];
-    if (c != ';') {
-      entry += c;
-      continue;
-    }
-    if (!entry.IsEmpty() && list->AddString(entry) == LB_ERR) {
+  for (const CString& entry : SnapshotEntries(value)) {
+    if (list->AddString(entry) == LB_ERR) {
       EndWaitCursor();
       ShowError("Cannot add Task to " + m_strListName + ".");
       return;
     }
-    entry.Empty();
   }
   list->SetCurSel(0);
   ShowCurrentEntry();

@@ -3,6 +3,7 @@
 #include "pages/task/display.h"
 
 #include "pages/shared.h"
+#include "profile/snapshot.h"
 
 CDisplay::CDisplay() : CPropertyPage(104, 0) {}
 CDisplay::~CDisplay() = default;
@@ -36,18 +37,8 @@ void CDisplay::FillList(const char* mode) {
   CString value = AfxGetApp()->GetProfileString("Task", "List", "None.");
   CListBox* list = TaskList();
   if (list->GetCount() > 0) list->ResetContent();
-  if (value != "None.") {
-    CString item;
-    for (int i = 0; i < value.GetLength(); ++i) {
-      char c = value[i];
-      if (c != ';') {
-        item += c;
-        continue;
-      }
-      if (!item.IsEmpty()) AddTaskEntry(item, mode);
-      item.Empty();
-    }
-  }
+  if (value != "None.")
+    for (const CString& item : SnapshotEntries(value)) AddTaskEntry(item, mode);
   if (list->GetCount() > 0) {
     if (list->SetCurSel(0) != LB_ERR && GetListItemText(list, 0) != "None.") {
       GetDlgItem(1004)->EnableWindow(TRUE);
