@@ -20,50 +20,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "hosts/linux/linux_machine.h"
 
 namespace {
 
+using bench::IdleProcesses;
+using bench::InertControl;
+using bench::Median;
+using bench::Now;
+using bench::ReadEverything;
 using vk::linuxhost::LinuxMachine;
 using vk::linuxhost::LinuxMachineOptions;
 
 constexpr double kLimit = 1.3;
 constexpr int kExtraProcesses = 300;
 
-// The benchmark only reads: nothing may be signalled or started through the host.
-class InertControl : public vk::linuxhost::ProcessControl {
- public:
-  int Signal(int, int) override { return EPERM; }
-  vk::linuxhost::StartResult SpawnDetached(const std::vector<std::string>&) override { return {EPERM, -1}; }
-  vk::linuxhost::RunResult Run(const std::vector<std::string>&, vk::linuxhost::Stdio) override { return {EPERM, -1}; }
-};
 
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
 
-// The floor: what any reader of these files must pay.
-size_t ReadEverything(std::vector<char>& buffer) {
-  size_t bytes = 0;
-  DIR* dir = opendir("/proc");
-  if (!dir) return 0;
-  char path[300], link[4096];
-  while (dirent* d = readdir(dir)) {
-    if (d->d_name[0] < '1' || d->d_name[0] > '9') continue;
-    snprintf(path, sizeof path, "/proc/%s/exe", d->d_name);
-    ssize_t n = readlink(path, link, sizeof link);
-    if (n > 0) bytes += static_cast<size_t>(n);
-    snprintf(path, sizeof path, "/proc/%s/maps", d->d_name);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    while ((n = read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<size_t>(n);
-    close(fd);
-  }
-  closedir(dir);
-  return bytes;
-}
 
 size_t WalkModules(LinuxMachine& host) {
   size_t count = 0;
@@ -79,10 +53,6 @@ size_t WalkTasks(LinuxMachine& host) {
   return count;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct Result {
   double floor, modules, tasks;
@@ -125,34 +95,6 @@ bool Report(const char* label, const Result& r) {
   return ratio <= kLimit;
 }
 
-// Idle children: each waits for a signal that only this program sends, and dies with it.
-class IdleProcesses {
- public:
-  explicit IdleProcesses(int count) {
-    pid_t parent = getpid();
-    for (int i = 0; i < count; ++i) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(0);
-        for (;;) pause();
-      }
-      if (pid < 0) break;
-      children_.push_back(pid);
-    }
-  }
-  ~IdleProcesses() {
-    for (pid_t pid : children_) kill(pid, SIGKILL);
-    for (pid_t pid : children_) {
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-  }
-  size_t size() const { return children_.size(); }
-
- private:
-  std::vector<pid_t> children_;
-};
 
 }  // namespace
 
