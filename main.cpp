@@ -71,7 +71,9 @@ int RunScript(vk::script::ScriptDriver& driver, const std::string& name) {
       vk::System().EndAction();
     } catch (const SessionEnded&) {
       // The machine went down with the program: what is left of the script may only look.
+      // The program is gone, and so is the wait cursor its last command had begun.
       vk::fw::ModalStack().clear();
+      vk::fw::ResetWaitCursor();
       for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
       std::cout << "session ended\n";
     }

@@ -10,9 +10,6 @@ namespace {
 // The filter item that shows the ODBC data sources instead of the modules.
 constexpr int kOdbcFilter = 10;
 
-// The part of a module path after its last directory separator (all of it when it has
-// none). The separator is the host's, so live paths are split where they really are.
-
 }  // namespace
 
 CSystem::CSystem() : CPropertyPage(105, 0) {}

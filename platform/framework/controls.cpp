@@ -119,7 +119,11 @@ void CEdit::Type(const std::string& text) {
   text_ = text;
   if (limit_ > 0 && static_cast<int>(text_.size()) > limit_) text_.resize(static_cast<size_t>(limit_));
   selStart_ = selEnd_ = static_cast<int>(text_.size());
-  Changed(before);
+  // Typing over the whole text changes it at every keystroke, even when the keys give
+  // back the text that was there: only when there is nothing to delete and nothing to
+  // type does the edit stay as it was.
+  if (!before.empty() || !text_.empty())
+    Notify(this, EN_CHANGE);
 }
 
 // List box -----------------------------------------------------------------

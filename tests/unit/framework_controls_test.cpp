@@ -324,6 +324,20 @@ TEST_F(ControlsTest, EditLimitCutsTypedAndInsertedTextAndEveryChangeNotifies) {
   EXPECT_EQ(5, probe.changes);
 }
 
+TEST_F(ControlsTest, TypingTheTextThatIsThereStillNotifies) {
+  // The keys replace the selected text one by one, so the page hears of it even when
+  // the end result is the old text; typing nothing into an empty edit changes nothing.
+  CEdit* edit = probe.Edit();
+  edit->Type("gdi.exe");
+  EXPECT_EQ(1, probe.changes);
+  edit->Type("gdi.exe");
+  EXPECT_EQ(2, probe.changes);
+  edit->Type("");
+  EXPECT_EQ(3, probe.changes);
+  edit->Type("");
+  EXPECT_EQ(3, probe.changes);
+}
+
 TEST_F(ControlsTest, TooLongTextKeepsThePageOnATabSwitchAndTheSheetOpen) {
   CLimitedPage limited;
   CPropertyPage plain(kPlainPage);
