@@ -47,6 +47,21 @@ std::string UnixLineEnds(const std::string& text) {
   return out;
 }
 
+// A login session's name as the login manager makes them: letters and digits only.
+bool IsSessionName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// A file to hand to another program: a relative name starting with "-" or "+" would be
+// taken for an option ("+cmd" runs an editor command), so relative names get "./".
+std::string AsFileArgument(const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : "./" + path;
+}
+
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -141,7 +156,7 @@ UINT LinuxMachine::StartOdbcAdministrator() {
   std::vector<std::string> editor = FindEditor(false, terminal);
   std::string file = OdbcFilePaths(env_).user;
   if (editor.empty() || file.empty()) return kExecNotFound;
-  editor.push_back(file);
+  editor.push_back(AsFileArgument(file));
   return terminal ? RunInTerminalOrDetach(editor) : Detach(editor);
 }
 
@@ -287,14 +302,19 @@ BOOL LinuxMachine::ExitWindows(DWORD code, UINT reserved) {
   if (code == EW_REBOOTSYSTEM) {
     argv = {"systemctl", "reboot"};
   } else if (code == EW_RESTARTWINDOWS) {
-    if (auto session = env_.NonEmpty("XDG_SESSION_ID")) {
+    // The session and the user come from outside: only a session name of the form the
+    // login manager gives (letters and digits) is passed on, and the user is the one this
+    // program runs as, from the password database, never $USER (which a su or sudo -E
+    // leaves naming someone else). Neither can then be read as an option.
+    auto session = env_.NonEmpty("XDG_SESSION_ID");
+    if (session && IsSessionName(*session)) {
       argv = {"loginctl", "terminate-session", *session};
     } else {
-      std::string user = env_.NonEmpty("USER").value_or("");
-      if (user.empty() && env_.account) {
+      std::string user;
+      if (env_.account) {
         if (auto account = env_.account()) user = account->name;
       }
-      if (!user.empty()) argv = {"loginctl", "terminate-user", user};
+      if (!user.empty() && user[0] != '-') argv = {"loginctl", "terminate-user", user};
     }
   }
   bool accepted = false;

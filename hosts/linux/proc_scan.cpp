@@ -52,7 +52,36 @@ bool ParsePid(const char* name, int& pid) {
   return true;
 }
 
+bool IsHexDigits(std::string_view text) {
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsAnonymousMemory(std::string_view path) {
+  // All of them are unlinked from the start, so the kernel always marks them deleted.
+  if (!path.ends_with(kDeletedSuffix)) return false;
+  path.remove_suffix(kDeletedSuffix.size());
+  if (path.starts_with("/memfd:") || path == "/dev/zero" || path == "/anon_hugepage") return true;
+  // System V shared memory: "/SYSV" and the segment's key in eight hex digits.
+  return path.size() == 13 && path.starts_with("/SYSV") && IsHexDigits(path.substr(5));
+}
+
+std::string InMapsForm(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (char c : path) {
+    if (c == '\n') {
+      out += "\\012";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 HMODULE ModuleTable::Intern(std::string_view path) {
   auto it = index_.find(path);
@@ -72,7 +101,8 @@ std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
     if (EndsWithIgnoreAsciiCase(argv0, ".exe")) {
       size_t sep = argv0.find_last_of("/\\");
       std::string_view base = sep == std::string_view::npos ? argv0 : argv0.substr(sep + 1);
-      return AsciiUpper(base.substr(0, base.find('.')));
+      // Any process may write any bytes there: a line break is kept out as in paths.
+      return InMapsForm(AsciiUpper(base.substr(0, base.find('.'))));
     }
   }
   return ModuleNameOf(exePath);
@@ -178,11 +208,12 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     if (pidFd.get() < 0) continue;  // gone, or not ours to read
     // Kernel threads and zombies have no program file (and no mappings).
     if (!ReadLinkAt(pidFd.get(), "exe", exe)) continue;
+    exe = InMapsForm(exe);
     size_t length;
     if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
 
     ++processSerial_;
-    if (!exe.empty() && exe[0] == '/') note(exe);
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe);
     ExecutableMappings mappings(std::string_view(buffer_.data(), length));
     std::string_view path;
     while (mappings.Next(path)) note(path);

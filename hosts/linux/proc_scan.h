@@ -52,6 +52,16 @@ struct Snapshot {
   std::vector<TaskInfo> tasks;
 };
 
+// True for the names the kernel gives memory that lives in no file system: memfd files,
+// shared anonymous memory ("/dev/zero (deleted)"), System V segments and anonymous huge
+// pages. They start with "/" like a path, but are no file that could be a module.
+bool IsAnonymousMemory(std::string_view path);
+
+// The kernel writes a newline in a maps path as "\012", while a program link gives the
+// name as it is; this turns a link's target into the maps form, so that a program file
+// and its mappings are one module and no name carries a line break.
+std::string InMapsForm(std::string_view path);
+
 // Walks the lines of a maps text and yields the path of every mapping that is executable
 // and backed by a file. Only complete lines count: a read cut short by an exiting process
 // must not turn the prefix of a path into a module.
@@ -79,6 +89,7 @@ class ExecutableMappings {
       while (q < eol && *q == ' ') ++q;
       if (q == eol || *q != '/') continue;  // anonymous memory, [vdso], [vsyscall], ...
       path = std::string_view(q, static_cast<size_t>(eol - q));
+      if (IsAnonymousMemory(path)) continue;
       return true;
     }
     return false;

@@ -60,6 +60,40 @@ std::string StripComments(const std::string& text) {
   return out;
 }
 
+// The first line, by number, that the profile engine would pass over without a word: a
+// line that is no section, key or comment, or a key above the first section. In a
+// scenario such a line is a mistake (a forgotten "=" or "]"), never something to ignore.
+// 0 when there is none. `text` has its comments cut already.
+int FirstStrayLine(std::string_view text, std::string& reason) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool inSection = false;
+  int number = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    ++number;
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = Trim(text.substr(i, end - i));
+    i = end;
+    if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[' && line.find(']') != std::string::npos) {
+      inSection = true;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      reason = "not a [section], key=value or comment: " + ("\"" + line + "\"");
+      return number;
+    }
+    if (!inSection) {
+      reason = "key \"" + Trim(line.substr(0, eq)) + "\" before the first section";
+      return number;
+    }
+  }
+  return 0;
+}
+
 // Decimal, or hex after "0x"; nothing else, and nothing above `max`.
 bool ParseNumber(std::string_view text, uint64_t max, uint64_t& out) {
   int base = 10;
@@ -197,16 +231,20 @@ struct SimMachine::Parser {
   static std::unique_ptr<SimMachine> Build(const std::string& text, const std::string& file,
                                            const std::string& baseDir, std::string& error) {
     std::unique_ptr<SimMachine> machine(new SimMachine());
+    const std::string content = StripComments(text);
+    std::string strayReason;
+    const int strayLine = FirstStrayLine(content, strayReason);
+    // The first mistake in the file is reported, whether a stray line or a bad value.
     auto fail = [&](int line, const std::string& reason) {
-      error = file + ":" + std::to_string(line) + ": " + reason;
+      bool stray = strayLine != 0 && strayLine < line;
+      error = file + ":" + std::to_string(stray ? strayLine : line) + ": " +
+              (stray ? strayReason : reason);
       return nullptr;
     };
     int rootLine = 0;
     std::string rootValue;
-    auto doc = vk::ini::Document::Parse(StripComments(text));
+    auto doc = vk::ini::Document::Parse(content);
     for (const auto& [section, entries] : doc.All()) {
-      // Lines before the first section belong to no section; nothing reads them.
-      if (section.line == 0 && section.name.empty()) continue;
       const std::string& name = section.name;
       enum { kMachine, kModules, kTasks, kFiles, kWinExec, kWindows, kLists } kind;
       if (EqualsNoCase(name, "Machine")) kind = kMachine;
@@ -248,6 +286,7 @@ struct SimMachine::Parser {
         if (!ok) return fail(entry.line, reason);
       }
     }
+    if (strayLine != 0) return fail(strayLine, strayReason);
 
     if (!rootValue.empty()) {
       std::filesystem::path root(rootValue);
@@ -299,8 +338,18 @@ std::unique_ptr<SimMachine> SimMachine::Load(const std::string& scenarioPath, st
 bool SimMachine::SetMachineKey(const std::string& key, const std::string& value,
                                std::string& error) {
   if (EqualsNoCase(key, "Program")) {
+    // The profile is named after the program's file: without one it would be ".INI".
+    if (value.empty()) {
+      error = "bad Program \"\" (the program's file)";
+      return false;
+    }
     program_ = value;
   } else if (EqualsNoCase(key, "WindowsDirectory")) {
+    // The folder must exist from the start, so there must be one.
+    if (value.empty()) {
+      error = "bad WindowsDirectory \"\" (the folder of bare profile names)";
+      return false;
+    }
     windowsDirectory_ = DrivePath(value);
     if (!root_.empty()) MakeFolder(windowsDirectory_);
   } else if (EqualsNoCase(key, "CurrentDirectory")) {

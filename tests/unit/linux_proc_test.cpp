@@ -33,6 +33,11 @@ TEST(LinuxMaps, YieldsFileBackedExecutableMappingsOnly) {
       MapLine("r-xp", "/usr/lib/x86_64-linux-gnu/libc.so.6"),
       MapLine("r-xs", "/tmp/a file with blanks.so (deleted)"),
       MapLine("rwxp", "anon_inode:[perf_event]"),
+      MapLine("r-xs", "/memfd:doublemapper (deleted)"),       // anonymous memory with a name
+      MapLine("r-xs", "/dev/zero (deleted)", 1025),
+      MapLine("r-xs", "/SYSV0000a1b2 (deleted)"),
+      MapLine("r-xp", "/anon_hugepage (deleted)"),
+      MapLine("r-xp", "/usr/lib/libjit.so.1"),
       "7f5e3c200000-7f5e3c228000 r-xp 00000000 08:01 99 /usr/lib/cut",  // no line end
   });
   std::vector<std::string> paths;
@@ -40,7 +45,7 @@ TEST(LinuxMaps, YieldsFileBackedExecutableMappingsOnly) {
   std::string_view path;
   while (m.Next(path)) paths.emplace_back(path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/usr/bin/bash", "/usr/lib/x86_64-linux-gnu/libc.so.6",
-                                             "/tmp/a file with blanks.so (deleted)"}));
+                                             "/tmp/a file with blanks.so (deleted)", "/usr/lib/libjit.so.1"}));
 }
 
 TEST(LinuxMaps, MalformedLinesAreSkippedWithoutReadingPastThem) {
@@ -262,6 +267,28 @@ TEST_F(LinuxCannedWalk, FreeSpaceIsAvailableMemoryInBytes) {
   EXPECT_EQ(m.GetFreeSpace(0), 26000000ull * 1024);
   proc.Meminfo("MemTotal:       32795532 kB\nMemFree:         1000 kB\n");
   EXPECT_EQ(m.GetFreeSpace(0), 1000ull * 1024);
+}
+
+// Program files the kernel names in ways of its own: one with a line break in its name
+// (the link gives it raw, maps writes "\012"), and one run from a memfd.
+TEST(LinuxCannedEdges, OddProgramFiles) {
+  CannedProc proc;
+  proc.Process(5, "/tmp/odd\nname",
+               Maps({MapLine("r-xp", "/tmp/odd\\012name"), MapLine("r-xp", "/usr/lib/libc.so.6")}));
+  proc.Process(6, "/memfd:sealed-a9 (deleted)",
+               Maps({MapLine("r-xp", "/memfd:sealed-a9 (deleted)"), MapLine("r-xp", "/usr/lib/libc.so.6")}));
+  proc.Process(7, "/usr/bin/wine", "", std::string("C:\\x\nEVIL.exe\0", 14));
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  Snapshot snap = scanner.Scan(table);
+  std::vector<std::pair<std::string, uint32_t>> modules;
+  for (const ModuleUse& use : snap.modules) modules.emplace_back(table.Path(use.handle), use.processes);
+  EXPECT_EQ(modules, (std::vector<std::pair<std::string, uint32_t>>{
+                         {"/tmp/odd\\012name", 1}, {"/usr/lib/libc.so.6", 2}, {"/usr/bin/wine", 1}}));
+  ASSERT_EQ(snap.tasks.size(), 3u);
+  EXPECT_EQ(snap.tasks[0].module, "ODD\\012NAME");
+  EXPECT_EQ(snap.tasks[1].module, "MEMFD:SEALED-A9");  // a task still, though no module
+  EXPECT_EQ(snap.tasks[2].module, "X\\012EVIL");
 }
 
 TEST(LinuxCannedEdges, EmptyOrMissingTree) {

@@ -188,6 +188,11 @@ TEST_F(LinuxPrograms, OdbcAdministratorOrTheDataSourceFile) {
   EXPECT_EQ(control->calls[0].kind, "run");
   EXPECT_EQ(control->calls[0].argv, (Argv{dir / "bin/nano", dir / "my.odbc.ini"}));
 
+  // A relative name is still a file to the editor, never an option or a command.
+  env.vars["ODBCINI"] = "+!touch x";
+  EXPECT_EQ(m->WinExec("control.exe ODBC", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, (Argv{dir / "bin/nano", "./+!touch x"}));
+
   std::string admin = dir.Program("ODBCManageDataSourcesQ4");
   EXPECT_EQ(m->WinExec("control.exe odbc", 5), 33u);
   EXPECT_EQ(control->calls.back().kind, "spawn");
@@ -341,13 +346,20 @@ TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
   env.vars["XDG_SESSION_ID"] = "c7";
   EXPECT_EQ(m->ExitWindows(0x42, 0), FALSE);
   EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-session", "c7"}));
-  env.vars.erase("XDG_SESSION_ID");
+  // A session name that is not one, or none: the sessions of the user this program runs
+  // as, whatever $USER says.
+  env.vars["XDG_SESSION_ID"] = "-Hroot@elsewhere";
   env.vars["USER"] = "bob";
   m->ExitWindows(0x42, 0);
-  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "bob"}));
-  env.vars.erase("USER");
+  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "ann"}));
+  env.vars.erase("XDG_SESSION_ID");
   m->ExitWindows(0x42, 0);
   EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "ann"}));
+  // Nobody to name: refused without asking.
+  env.account.reset();
+  size_t asked = control->calls.size();
+  EXPECT_EQ(m->ExitWindows(0x42, 0), FALSE);
+  EXPECT_EQ(control->calls.size(), asked);
 
   control->exitStatus = 0;
   control->runError = ENOENT;
@@ -360,8 +372,8 @@ TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
   EXPECT_EQ(terminalRuns, 0);
   EXPECT_EQ(m->TakeLog(),
             (Argv{"ExitWindows 0x43 0 -> refused", "ExitWindows 0x42 0 -> refused", "ExitWindows 0x42 0 -> refused",
-                  "ExitWindows 0x42 0 -> refused", "ExitWindows 0x43 0 -> refused", "ExitWindows 0x43 0 -> accepted",
-                  "ExitWindows 0x99 0 -> refused"}));
+                  "ExitWindows 0x42 0 -> refused", "ExitWindows 0x42 0 -> refused", "ExitWindows 0x43 0 -> refused",
+                  "ExitWindows 0x43 0 -> accepted", "ExitWindows 0x99 0 -> refused"}));
 }
 
 TEST_F(LinuxPrograms, PlainServices) {

@@ -78,6 +78,21 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
       // A comment ends the value, so what it hides is not part of it.
       {"[Machine]\nScreen=640x480 ; 800x600\nFreeSpace=1;2\n",
        "<scenario>:3: bad FreeSpace \"1;2\" (a number of bytes)"},
+      // Lines the reader would otherwise pass over are mistakes too.
+      {"; a machine\nScreen=800x600\n[Machine]\n",
+       "<scenario>:2: key \"Screen\" before the first section"},
+      {"[Machine]\nScreen 800x600   ; no \"=\"\n",
+       "<scenario>:2: not a [section], key=value or comment: \"Screen 800x600\""},
+      {"[Machine\nFreeSpace=1\n", "<scenario>:1: not a [section], key=value or comment: \"[Machine\""},
+      // The first mistake in the file is the one reported.
+      {"[Machine]\nFreeSpace=x\nstray\n", "<scenario>:2: bad FreeSpace \"x\" (a number of bytes)"},
+      {"[Machine]\nstray\nFreeSpace=x\n",
+       "<scenario>:2: not a [section], key=value or comment: \"stray\""},
+      {"[Machine]\r\n\r\n[Files]\r\nC:\\A.EXE\r\n",
+       "<scenario>:4: not a [section], key=value or comment: \"C:\\A.EXE\""},
+      {"[Machine]\nProgram=   ; none\n", "<scenario>:2: bad Program \"\" (the program's file)"},
+      {"[Machine]\nWindowsDirectory=\n",
+       "<scenario>:2: bad WindowsDirectory \"\" (the folder of bare profile names)"},
   };
   for (const auto& c : cases) {
     std::string error;
