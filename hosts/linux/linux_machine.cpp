@@ -145,7 +145,15 @@ BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {
   // A task handle is a pid; 0 and values beyond a pid would reach a process group or
   // every process, so they end nothing.
   if (task == 0 || task > static_cast<HTASK>(INT_MAX)) return FALSE;
-  return control_->Signal(static_cast<int>(task), SIGTERM) == 0 ? TRUE : FALSE;
+  int pid = static_cast<int>(task);
+  // A pid is given out again once its process has ended, and the question asked before
+  // this call may have stayed open for a while. A process that started after the walk
+  // that reported the task is another program: that task has ended already.
+  if (taskWalk_ && taskWalk_->takenAt != 0) {
+    auto started = ProcessStartTicks(options_.procRoot, pid);
+    if (started && *started > taskWalk_->takenAt) return FALSE;
+  }
+  return control_->Signal(pid, SIGTERM) == 0 ? TRUE : FALSE;
 }
 
 int LinuxMachine::FreeModule(HMODULE module) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,9 +154,54 @@ bool ReadLinkAt(int dir, const char* name, std::string& target) {
 
 ProcScanner::ProcScanner(std::string procRoot) : root_(std::move(procRoot)) {}
 
+uint64_t BootTicksNow() {
+  timespec now{};
+  if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+  long hz = ::sysconf(_SC_CLK_TCK);
+  if (hz <= 0) hz = 100;
+  return static_cast<uint64_t>(now.tv_sec) * static_cast<uint64_t>(hz) +
+         static_cast<uint64_t>(now.tv_nsec) / (1000000000u / static_cast<uint64_t>(hz));
+}
+
+std::optional<uint64_t> StartTicksOfStat(std::string_view stat) {
+  size_t close = stat.rfind(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  // After the name: state, ppid, pgrp, session, tty, tpgid, flags, four fault counts,
+  // four times, priority, nice, threads, itrealvalue, then the start time.
+  constexpr int kStartField = 19;
+  size_t at = close + 1;
+  for (int field = 0;; ++field) {
+    while (at < stat.size() && stat[at] == ' ') ++at;
+    size_t end = at;
+    while (end < stat.size() && stat[end] != ' ' && stat[end] != '\n') ++end;
+    if (end == at) return std::nullopt;
+    if (field == kStartField) {
+      uint64_t value = 0;
+      for (size_t i = at; i < end; ++i) {
+        if (stat[i] < '0' || stat[i] > '9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(stat[i] - '0');
+      }
+      return value;
+    }
+    at = end;
+  }
+}
+
+std::optional<uint64_t> ProcessStartTicks(const std::string& procRoot, int pid) {
+  if (pid <= 0) return std::nullopt;
+  Fd root(::open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) return std::nullopt;
+  std::string name = std::to_string(pid) + "/stat";
+  std::vector<char> buffer(1024);
+  size_t length;
+  if (!ReadWholeAt(root.get(), name.c_str(), buffer, length)) return std::nullopt;
+  return StartTicksOfStat(std::string_view(buffer.data(), length));
+}
+
 Snapshot ProcScanner::Scan(ModuleTable& table) {
   Snapshot snap;
   ++scanSerial_;
+  snap.takenAt = BootTicksNow();
 
   Fd rootFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (rootFd.get() < 0) return snap;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,7 +51,19 @@ struct TaskInfo {
 struct Snapshot {
   std::vector<ModuleUse> modules;
   std::vector<TaskInfo> tasks;
+  // When the reading began, in clock ticks since boot (the unit of a process's start time).
+  uint64_t takenAt = 0;
 };
+
+// Clock ticks since boot now, as /proc counts a process's start time.
+uint64_t BootTicksNow();
+
+// The start time of process `pid` under the /proc tree `procRoot`, in clock ticks since
+// boot; nullopt when it cannot be read (gone, not ours to read, or malformed).
+std::optional<uint64_t> ProcessStartTicks(const std::string& procRoot, int pid);
+// The same from the text of a stat file. The process name in it is in parentheses and
+// may hold anything (blanks, ")", line breaks), so the fields are counted from the last ")".
+std::optional<uint64_t> StartTicksOfStat(std::string_view stat);
 
 // True for the names the kernel gives memory that lives in no file system: memfd files,
 // shared anonymous memory ("/dev/zero (deleted)"), System V segments and anonymous huge

@@ -260,6 +260,43 @@ TEST_F(LinuxCannedWalk, TerminateAppSignalsThePidAndReportsRefusal) {
                                                    "FreeModule 2 -> 0"}));
 }
 
+// The walk reports pid 40; while the question is open, it ends and its pid goes to a new
+// process. Ending the task then must not signal the newcomer.
+TEST_F(LinuxCannedWalk, TerminateAppSparesAProcessThatTookAnEndedTasksPid) {
+  LinuxMachine m = Machine();
+  Tasks(m);
+  proc.Remove(40);
+  uint64_t later = BootTicksNow() + 1;
+  proc.Process(40, "/usr/bin/python3", Maps({MapLine("r-xp", "/usr/bin/python3")}));
+  proc.Write("40/stat", "40 (python3) S 1 40 40 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 " + std::to_string(later) +
+                            " 0 0\n");
+  EXPECT_EQ(m.TerminateApp(40, 1), FALSE);
+  EXPECT_TRUE(control->calls.empty());
+  // Walked again once its start has passed, the new process is the task and can be ended.
+  ::usleep(50000);
+  Tasks(m);
+  EXPECT_EQ(m.TerminateApp(40, 1), TRUE);
+  EXPECT_EQ(control->calls.size(), 1u);
+}
+
+TEST(LinuxStat, StartTimeIsCountedFromTheLastParenthesis) {
+  const std::string tail = " S 1 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 123456 0 0\n";
+  struct Case {
+    std::string stat;
+    std::optional<uint64_t> start;
+  } cases[] = {
+      {"7 (bash)" + tail, 123456},
+      {"7 (a) b) 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20)" + tail, 123456},
+      {std::string("7 (x\n) S 1\n2)") + tail, 123456},
+      {"7 (short) S 1 1 1\n", std::nullopt},
+      {"7 (bad) S 1 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 12x4 0 0\n", std::nullopt},
+      {"7 (big) S 1 1 1 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 99999999999999999999999 0 0\n", std::nullopt},
+      {"no parenthesis at all", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartTicksOfStat(c.stat), c.start) << c.stat;
+}
+
 TEST_F(LinuxCannedWalk, FreeSpaceIsAvailableMemoryInBytes) {
   LinuxMachine m = Machine();
   EXPECT_EQ(m.GetFreeSpace(0), 0u);  // no meminfo

@@ -170,6 +170,17 @@ TEST_F(TuiTest, MouseClicksSelectExtendAndDoubleClick) {
     EXPECT_EQ(Selected(list), (std::vector<int>{2}));
     EXPECT_TRUE(Logged(machine->TakeLog(), "SetClipboardData"));
   });
+  // A press elsewhere in between (here the scroll bar) makes the next press a click again.
+  onItem(5);
+  Mouse([&] {
+    tui::CellRect r = tui::ControlCells(*list);
+    return Click(r.Right() - 1, r.Bottom() - 2);
+  });
+  onItem(5);
+  Do([&] {
+    EXPECT_EQ(Selected(list), (std::vector<int>{5}));
+    EXPECT_FALSE(Logged(machine->TakeLog(), "SetClipboardData"));
+  });
   Run();
 }
 
@@ -284,6 +295,35 @@ TEST_F(TuiTest, ALongTextScrollsInItsEditWithTheCaret) {
     EXPECT_EQ(b.CursorX(), r.x);
     EXPECT_EQ(b.At(r.x, r.y).ch, static_cast<char32_t>(edit->GetWindowText().str()[0]));
   });
+  // Scrolled to the end, then the program puts a short text in: it shows from its start.
+  Keys(kEnd);
+  Do([this] {
+    CEdit* edit = Control<CEdit>(1027);
+    edit->SetWindowText("C:\\");
+    tui::CellRect r = tui::ControlCells(*edit);
+    tui::CellBuffer b = Screen();
+    EXPECT_EQ(b.At(r.x, r.y).ch, U'C');
+    EXPECT_EQ(b.CursorX(), r.x + 3);
+  });
+  Keys(kEscape);
+  Run();
+}
+
+TEST_F(TuiTest, AnEditFocusedFromTheStartTakesTypingAtItsEnd) {
+  // The location prompt opens with the focus on File Name, which holds the current
+  // directory: what is typed first goes after it, as in any edit that gets the focus.
+  Keys(kCtrlPgUp);
+  Do([] {
+    std::string error;
+    ASSERT_TRUE(fw::Click(1022, error)) << error;
+  });
+  Do([this] {
+    CEdit* edit = Control<CEdit>(1027);
+    ASSERT_EQ(edit->GetWindowText().str(), "C:\\");
+    EXPECT_EQ(Screen().CursorX(), tui::ControlCells(*edit).x + 3);
+  });
+  Keys("a.ini");
+  Do([this] { EXPECT_EQ(Control<CEdit>(1027)->GetWindowText().str(), "C:\\a.ini"); });
   Keys(kEscape);
   Run();
 }

@@ -450,6 +450,7 @@ class Painter {
     if (auto it = st_.edits.find(e.m_hWnd); it != st_.edits.end()) view = it->second;
     std::string text = e.GetWindowText().str();
     view.caret = std::min(view.caret, text.size());
+    view.scroll = EditScroll(view, text, row.w);
     int column = 0, caretColumn = -1;
     size_t offset = 0;
     b_.PushClip(row);
@@ -654,6 +655,18 @@ CWnd* ResolveFocus(const UiState& state, CWnd& top) {
   for (CWnd* c : order)
     if (c == f.control && c->m_hWnd == f.handle) return c;
   return order[static_cast<size_t>(std::clamp(f.index, 0, static_cast<int>(order.size()) - 1))];
+}
+
+int EditScroll(const EditView& view, const std::string& text, int width) {
+  width = std::max(1, width);
+  int total = TextWidth(text);
+  if (total < width) return 0;
+  int caretColumn = TextWidth(std::string_view(text).substr(0, std::min(view.caret, text.size())));
+  // The caret after the last character takes a column of its own.
+  int scroll = std::clamp(view.scroll, 0, total - width + 1);
+  if (caretColumn < scroll) scroll = caretColumn;
+  if (caretColumn >= scroll + width) scroll = caretColumn - width + 1;
+  return scroll;
 }
 
 std::vector<BoxButton> BoxButtons(UINT style) {

@@ -33,6 +33,11 @@ struct ListView {
   int lastCaret = -1;
 };
 
+// The first column an edit shows: the stored scroll, kept so that the caret shows and no
+// more of the text is scrolled away than that needs (the program may have replaced the
+// text since the user last moved the caret).
+int EditScroll(const EditView& view, const std::string& text, int width);
+
 struct DropDown {
   HWND_ID combo = 0;  // 0: no list is open
   int highlight = 0;

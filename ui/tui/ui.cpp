@@ -92,6 +92,7 @@ void Ui::SetScreenSize(int cols, int rows) {
 
 void Ui::Render(CellBuffer& buffer) {
   if (buffer.Width() != state_.cols || buffer.Height() != state_.rows) buffer.Resize(state_.cols, state_.rows);
+  AdoptFocus();
   RenderScreen(state_, buffer, &hits_);
 }
 
@@ -127,6 +128,7 @@ void Ui::HandleKey(const KeyEvent& k) {
     return;
   }
 
+  AdoptFocus();
   CWnd* focus = ResolveFocus(state_, *top);
   if (state_.drop.combo) {
     if (focus && focus->m_hWnd == state_.drop.combo) return DropKey(static_cast<CComboBox&>(*focus), k);
@@ -436,10 +438,14 @@ void Ui::SetFocus(CWnd& top, CWnd* control) {
   std::vector<CWnd*> order = FocusOrder(top);
   auto it = std::find(order.begin(), order.end(), control);
   if (it == order.end()) return;
-  CWnd* previous = ResolveFocus(state_, top);
-  state_.focus[top.m_hWnd] =
-      FocusEntry{ClientOf(top)->m_hWnd, control, control->m_hWnd, static_cast<int>(it - order.begin())};
-  if (previous == control) return;
+  // Compared with what is stored, not with what the focus resolves to: a window's first
+  // control has the focus before anything is stored, and it gets its caret here too.
+  HWND_ID client = ClientOf(top)->m_hWnd;
+  auto stored = state_.focus.find(top.m_hWnd);
+  bool same = stored != state_.focus.end() && stored->second.client == client && stored->second.control == control &&
+              stored->second.handle == control->m_hWnd;
+  state_.focus[top.m_hWnd] = FocusEntry{client, control, control->m_hWnd, static_cast<int>(it - order.begin())};
+  if (same) return;
   if (control->ControlType() == ControlKind::Edit) {
     // A focused edit takes typing at its end.
     state_.edits[control->m_hWnd].caret = control->GetWindowText().str().size();
@@ -568,11 +574,19 @@ void Ui::AfterAction() {
   if (!top) return;
   CWnd* focus = ResolveFocus(state_, *top);
   if (state_.drop.combo && !(focus && focus->m_hWnd == state_.drop.combo)) CloseDrop();
+  AdoptFocus();
+}
+
+void Ui::AdoptFocus() {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top) return;
+  CWnd* focus = ResolveFocus(state_, *top);
+  if (!focus) return;
   // Keep the focus where it went (a control that was disabled hands it on for good).
-  if (focus) {
-    auto it = state_.focus.find(top->m_hWnd);
-    if (it == state_.focus.end() || it->second.control != focus || it->second.handle != focus->m_hWnd) SetFocus(*top, focus);
-  }
+  auto it = state_.focus.find(top->m_hWnd);
+  if (it == state_.focus.end() || it->second.client != ClientOf(*top)->m_hWnd || it->second.control != focus ||
+      it->second.handle != focus->m_hWnd)
+    SetFocus(*top, focus);
 }
 
 void Ui::ModalChanged() {
@@ -601,11 +615,7 @@ void Ui::EnsureCaretVisible(CEdit& edit) {
   EditView& v = state_.edits[edit.m_hWnd];
   std::string text = edit.GetWindowText().str();
   v.caret = AlignBoundary(text, v.caret);
-  int width = ControlCells(edit).w;
-  int caretColumn = TextWidth(std::string_view(text).substr(0, v.caret));
-  if (TextWidth(text) < width) v.scroll = 0;
-  if (caretColumn < v.scroll) v.scroll = caretColumn;
-  if (caretColumn >= v.scroll + width) v.scroll = caretColumn - width + 1;
+  v.scroll = EditScroll(v, text, ControlCells(edit).w);
 }
 
 // Message boxes -------------------------------------------------------------------
@@ -641,6 +651,8 @@ void Ui::HandleMouse(const MouseEvent& m) {
     }
   const bool wheel = m.action == Action::WheelUp || m.action == Action::WheelDown;
   const int wheelStep = m.action == Action::WheelUp ? -kWheelStep : kWheelStep;
+  // Two presses make a double click only when nothing was pressed in between.
+  if (!wheel && !(hit && hit->kind == HitKind::ListItem)) lastPress_ = LastPress{};
 
   if (!state_.boxes.empty()) {
     if (hit && hit->kind == HitKind::BoxButton && hit->active && !wheel) Answer(hit->index);
@@ -750,7 +762,9 @@ void Ui::Click(Hit h, const MouseEvent& m) {
       SetFocus(*top, c);
       EditView& v = state_.edits[c->m_hWnd];
       std::string text = c->GetWindowText().str();
-      int column = m.x - h.rect.x + v.scroll;
+      // Columns count from the edit's own first cell, which may lie off the screen.
+      CellRect cells = ControlCells(*c);
+      int column = m.x - cells.x + EditScroll(v, text, cells.w);
       size_t offset = 0;
       int at = 0;
       for (char32_t ch : DecodeUtf8(text)) {

@@ -62,6 +62,10 @@ class Ui {
   // The input layer's answer; the terminal has no place to show a refused action.
   void Act(bool ok) { (void)ok; }
   void AfterAction();
+  // Stores the focus that the topmost window resolves to, when it is not the stored one
+  // (a window just opened, a page just shown): an edit that gets it this way gets its
+  // caret as though it had been focused by the user.
+  void AdoptFocus();
   void EnsureVisible(CListBox& list, int index);
   void SyncList(CListBox& list, int cursor);
   void EnsureCaretVisible(CEdit& edit);
