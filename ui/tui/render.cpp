@@ -397,7 +397,9 @@ class Painter {
     b_.Box(r, Role::Frame);
     Mnemonic m = ParseMnemonic(c.GetWindowText().str());
     if (m.text.empty() || r.w < 4) return;
-    std::u32string t = U" " + DecodeUtf8(m.text) + U" ";
+    std::u32string t = U" ";
+    t += DecodeUtf8(m.text);
+    t += U' ';
     Chars(r.x + 1, r.y, t, -1, m.index < 0 ? -1 : m.index + 1, c.IsWindowEnabled() ? Role::Face : Role::Disabled,
           r.Right() - 1);
   }
