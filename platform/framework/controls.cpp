@@ -245,6 +245,11 @@ void CListBox::UserExtendTo(int index) {
 void CListBox::UserDoubleClick(int index) {
   if (index < 0 || index >= GetCount()) return;
   UserSelect(index);
+  UserSecondClick(index);
+}
+
+void CListBox::UserSecondClick(int index) {
+  if (index < 0 || index >= GetCount()) return;
   if (style_ & LBS_NOTIFY) Notify(this, LBN_DBLCLK);
 }
 

@@ -147,6 +147,14 @@ bool DoubleClick(int id, int item, std::string& error) {
   return true;
 }
 
+bool SecondClick(int id, int item, std::string& error) {
+  CListBox* list = ListItem(id, item, error);
+  if (!list) return false;
+  Action action;
+  list->UserSecondClick(item);
+  return true;
+}
+
 bool Type(int id, const std::string& text, std::string& error) {
   auto* edit = ControlOf<CEdit>(id, ControlKind::Edit, "an edit", error);
   if (!edit) return false;

@@ -27,6 +27,9 @@ bool Select(int id, int item, std::string& error);
 bool Toggle(int id, int item, std::string& error);
 bool ExtendTo(int id, int item, std::string& error);
 bool DoubleClick(int id, int item, std::string& error);
+// The second press of a double-click whose first press (a click on `item`) was its own
+// action: only the double-click notification, so a pointer and a script agree.
+bool SecondClick(int id, int item, std::string& error);
 bool Type(int id, const std::string& text, std::string& error);
 // Enter, Escape, F1, Alt+F4.
 bool Key(const std::string& name, std::string& error);

@@ -301,6 +301,7 @@ class CListBox : public CWnd {
   void UserToggle(int index);       // control-click in an extended list
   void UserExtendTo(int index);     // shift-click in an extended list
   void UserDoubleClick(int index);  // click, then double-click
+  void UserSecondClick(int index);  // the second press of a double-click: LBN_DBLCLK only
 
  private:
   struct Item {

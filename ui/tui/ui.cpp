@@ -736,7 +736,7 @@ void Ui::Click(Hit h, const MouseEvent& m) {
                    m.timeMs - lastPress_.timeMs <= kDoubleClickMs && !m.ctrl && !m.shift;
       if (twice) {
         lastPress_ = LastPress{};
-        Act(vk::fw::DoubleClick(id, h.index, error));
+        Act(vk::fw::SecondClick(id, h.index, error));
       } else {
         lastPress_ = LastPress{list.m_hWnd, h.index, m.timeMs};
         if (m.ctrl && list.Extended()) Act(vk::fw::Toggle(id, h.index, error));
