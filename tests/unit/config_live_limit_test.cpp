@@ -46,11 +46,7 @@ class ConfigLiveLimit : public ::testing::Test {
                  MapLine("r-xp", "/usr/bin/viewer") + MapLine("r-xp", "/usr/lib/" + kLongName));
     env.vars["XDG_CONFIG_HOME"] = configHome.path();
     env.vars["HOME"] = configHome.path();
-    LinuxMachineOptions options;
-    options.procRoot = proc.root();
-    options.processControl = std::make_shared<FakeProcessControl>();
-    options.environment = env.Make();
-    machine = std::make_unique<LinuxMachine>(options);
+    machine = CannedMachine(proc.root(), env);
     vk::SetSystem(machine.get());
     vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, nullptr});
     vk::fw::SetFrontEnd(&frontEnd);

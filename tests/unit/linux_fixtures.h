@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,5 +147,14 @@ struct FakeEnvironment {
     return env;
   }
 };
+
+// A live host over a canned /proc tree that records instead of acting.
+inline std::unique_ptr<LinuxMachine> CannedMachine(const std::string& procRoot, FakeEnvironment& env) {
+  LinuxMachineOptions options;
+  options.procRoot = procRoot;
+  options.processControl = std::make_shared<FakeProcessControl>();
+  options.environment = env.Make();
+  return std::make_unique<LinuxMachine>(options);
+}
 
 }  // namespace vk::linuxhost::testing

@@ -12,10 +12,9 @@
 namespace {
 
 using vk::linuxhost::LinuxMachine;
-using vk::linuxhost::LinuxMachineOptions;
+using vk::linuxhost::testing::CannedMachine;
 using vk::linuxhost::testing::CannedProc;
 using vk::linuxhost::testing::FakeEnvironment;
-using vk::linuxhost::testing::FakeProcessControl;
 using vk::linuxhost::testing::MapLine;
 using vk::linuxhost::testing::TempDir;
 
@@ -53,11 +52,7 @@ class TaskModulePathTest : public ::testing::Test {
     proc.Process(10, "/opt/app/bin/tool",
                  MapLine("r-xp", "/opt/app/bin/tool", 11) + MapLine("r-xp", "/usr/lib/a/libfoo.so.1", 12) +
                      MapLine("r-xp", "/usr/lib/b/libfoo.so.2", 13));
-    LinuxMachineOptions options;
-    options.procRoot = proc.root();
-    options.processControl = std::make_shared<FakeProcessControl>();
-    options.environment = env.Make();
-    machine = std::make_unique<LinuxMachine>(options);
+    machine = CannedMachine(proc.root(), env);
     vk::SetSystem(machine.get());
   }
   void TearDown() override { vk::SetSystem(nullptr); }

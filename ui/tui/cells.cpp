@@ -202,6 +202,19 @@ void CellBuffer::HLine(int x, int y, int w, Role role) {
   for (int i = 0; i < w; ++i) Put(x + i, y, U'─', role);
 }
 
+void CellBuffer::BoxBelowTop(const CellRect& r, Role role, bool doubleLine) {
+  const char32_t h = doubleLine ? U'═' : U'─', v = doubleLine ? U'║' : U'│';
+  const char32_t bl = doubleLine ? U'╚' : U'└', br = doubleLine ? U'╝' : U'┘';
+  for (int y = r.y + 1; y < r.Bottom() - 1; ++y) {
+    Put(r.x, y, v, role);
+    Put(r.Right() - 1, y, v, role);
+  }
+  int bottom = r.Bottom() - 1;
+  for (int x = r.x + 1; x < r.Right() - 1; ++x) Put(x, bottom, h, role);
+  Put(r.x, bottom, bl, role);
+  Put(r.Right() - 1, bottom, br, role);
+}
+
 void CellBuffer::Box(const CellRect& r, Role role, bool doubleLine) {
   if (r.w < 1 || r.h < 1) return;
   const char32_t h = doubleLine ? U'═' : U'─', v = doubleLine ? U'║' : U'│';

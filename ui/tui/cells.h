@@ -84,6 +84,8 @@ class CellBuffer {
   // Changes the role of cells, keeping their characters (shadows, highlights).
   void SetRole(const CellRect& rect, Role role);
   void Box(const CellRect& rect, Role role, bool doubleLine = false);
+  // The sides and the bottom edge of a box whose top row its caller draws itself.
+  void BoxBelowTop(const CellRect& rect, Role role, bool doubleLine = false);
   void HLine(int x, int y, int w, Role role);
 
   const Cell& At(int x, int y) const { return cells_[static_cast<size_t>(y * width_ + x)]; }

@@ -210,16 +210,7 @@ class Painter {
     b_.PopClip();
   }
 
-  void WindowBorder(const CellRect& frame) {
-    for (int y = frame.y + 1; y < frame.Bottom() - 1; ++y) {
-      b_.Put(frame.x, y, U'║', Role::WindowFrame);
-      b_.Put(frame.Right() - 1, y, U'║', Role::WindowFrame);
-    }
-    int bottom = frame.Bottom() - 1;
-    for (int x = frame.x + 1; x < frame.Right() - 1; ++x) b_.Put(x, bottom, U'═', Role::WindowFrame);
-    b_.Put(frame.x, bottom, U'╚', Role::WindowFrame);
-    b_.Put(frame.Right() - 1, bottom, U'╝', Role::WindowFrame);
-  }
+  void WindowBorder(const CellRect& frame) { b_.BoxBelowTop(frame, Role::WindowFrame, true); }
 
   void Sheet(CPropertySheet& sheet, bool active) {
     CellRect w = WindowCells(sheet);
@@ -279,14 +270,7 @@ class Painter {
       bool right = c < box.Right() - 1 && !inside(c + 1);
       b_.Put(c, box.y, Junction(isSep(c), down, left, right), Role::Frame);
     }
-    for (int y = box.y + 1; y < box.Bottom() - 1; ++y) {
-      b_.Put(box.x, y, U'│', Role::Frame);
-      b_.Put(box.Right() - 1, y, U'│', Role::Frame);
-    }
-    int bottom = box.Bottom() - 1;
-    for (int x = box.x + 1; x < box.Right() - 1; ++x) b_.Put(x, bottom, U'─', Role::Frame);
-    b_.Put(box.x, bottom, U'└', Role::Frame);
-    b_.Put(box.Right() - 1, bottom, U'┘', Role::Frame);
+    b_.BoxBelowTop(box, Role::Frame);
   }
 
   void Icon(CPropertySheet& sheet, bool active) {
