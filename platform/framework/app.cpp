@@ -50,7 +50,6 @@ void CWinApp::LoadStdProfileSettings(UINT maxMru) {
 
 void CWinApp::BeginWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
 void CWinApp::EndWaitCursor() { vk::fw::ChangeWaitCursor(-1); }
-void CWinApp::DoWaitCursor(int code) { vk::fw::ChangeWaitCursor(code > 0 ? 1 : (code < 0 ? -1 : 0)); }
 
 int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) {
   UINT v = GetPrivateProfileInt(section, key, defaultValue, m_pszProfileName.c_str());

@@ -141,11 +141,6 @@ int CListBox::AddString(const char* text) {
   return InsertAt(pos, t.c_str());
 }
 
-int CListBox::InsertString(int index, const char* text) {
-  if (index < -1 || index > GetCount()) return LB_ERR;
-  return InsertAt(index == -1 ? items_.size() : static_cast<size_t>(index), text);
-}
-
 int CListBox::DeleteString(UINT index) {
   if (index >= items_.size()) return LB_ERR;
   items_.erase(items_.begin() + static_cast<long>(index));
@@ -277,12 +272,6 @@ int CComboBox::SetCurSel(int index) {
 void CComboBox::ResetContent() {
   items_.clear();
   sel_ = CB_ERR;
-}
-
-int CComboBox::GetLBText(int index, CString& text) const {
-  if (index < 0 || index >= GetCount()) return CB_ERR;
-  text = items_[static_cast<size_t>(index)];
-  return text.GetLength();
 }
 
 void CComboBox::UserSelect(int index) {

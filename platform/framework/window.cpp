@@ -57,7 +57,6 @@ LONG CWnd::SetWindowLong(int index, LONG value) {
 }
 
 void CWnd::UpdateWindow() {
-  ++repaints_;
   vk::fw::CurrentFrontEnd().Repaint(*this);
 }
 
@@ -81,8 +80,6 @@ void CWnd::GetWindowRect(CRect* rect) const {
   ScreenOrigin(x, y);
   *rect = CRect{x, y, x + rect_.Width(), y + rect_.Height()};
 }
-
-void CWnd::GetClientRect(CRect* rect) const { *rect = CRect{0, 0, rect_.Width(), rect_.Height()}; }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   int areaX = 0, areaY = 0, areaW = 0, areaH = 0;

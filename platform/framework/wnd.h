@@ -107,7 +107,6 @@ class CMenu {
   };
   BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
   const std::vector<Item>& Items() const { return items_; }
-  void Reset(std::vector<Item> items) { items_ = std::move(items); }
 
  private:
   std::vector<Item> items_;
@@ -142,16 +141,12 @@ class CWnd {
 
   // Repainting is a request to the front end: counted, never blocking.
   void UpdateWindow();
-  void Invalidate(BOOL erase = TRUE) { UpdateWindow(); }
-  int RepaintCount() const { return repaints_; }
 
   // Geometry in pixels: top-level windows in screen coordinates, children relative to
   // their parent's client area.
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void GetWindowRect(CRect* rect) const;
-  void GetClientRect(CRect* rect) const;
   CRect Rect() const { return rect_; }
-  void SetRect(const CRect& rect) { rect_ = rect; }
   void CenterWindow(CWnd* alternateOwner = nullptr);
   // Screen coordinates of this window's top-left corner.
   void ScreenOrigin(int& x, int& y) const;
@@ -202,7 +197,6 @@ class CWnd {
   friend class CDialog;
   friend class CPropertySheet;
   friend class CPropertyPage;
-  friend struct WindowAccess;
 
   int id_ = 0;
   CWnd* parent_ = nullptr;
@@ -216,7 +210,6 @@ class CWnd {
   vk::fw::WindowKind kind_ = vk::fw::WindowKind::Window;
   vk::fw::ControlKind controlKind_ = vk::fw::ControlKind::Static;
   int templateId_ = 0;  // dialogs and pages
-  int repaints_ = 0;
   std::unique_ptr<CMenu> sysMenu_;
 
   struct CurrentMessage {
@@ -269,7 +262,6 @@ class CEdit : public CWnd {
 class CListBox : public CWnd {
  public:
   int AddString(const char* text);
-  int InsertString(int index, const char* text);
   int DeleteString(UINT index);
   void ResetContent();
   int GetCount() const { return static_cast<int>(items_.size()); }
@@ -325,7 +317,6 @@ class CComboBox : public CWnd {
   int GetCurSel() const { return sel_; }
   int SetCurSel(int index);
   void ResetContent();
-  int GetLBText(int index, CString& text) const;
   const std::string& ItemText(int index) const { return items_[static_cast<size_t>(index)]; }
   void SetCapacity(int capacity, int refusal) {
     capacity_ = capacity;
@@ -454,7 +445,6 @@ class CPropertySheet : public CWnd {
   bool ended_ = false;
   int result_ = 0;
   CRect normalRect_;
-  friend struct SheetAccess;
 };
 
 // The application -----------------------------------------------------------
@@ -469,7 +459,6 @@ class CWinApp {
   void LoadStdProfileSettings(UINT maxMru = 4);
   void BeginWaitCursor();
   void EndWaitCursor();
-  void DoWaitCursor(int code);
 
   int GetProfileInt(const char* section, const char* key, int defaultValue);
   BOOL WriteProfileInt(const char* section, const char* key, int value);
