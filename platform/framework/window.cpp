@@ -57,6 +57,7 @@ LONG CWnd::SetWindowLong(int index, LONG value) {
 }
 
 void CWnd::UpdateWindow() {
+  ++repaints_;
   vk::fw::CurrentFrontEnd().Repaint(*this);
 }
 

@@ -141,6 +141,7 @@ class CWnd {
 
   // Repainting is a request to the front end: counted, never blocking.
   void UpdateWindow();
+  int RepaintCount() const { return repaints_; }
 
   // Geometry in pixels: top-level windows in screen coordinates, children relative to
   // their parent's client area.
@@ -210,6 +211,7 @@ class CWnd {
   vk::fw::WindowKind kind_ = vk::fw::WindowKind::Window;
   vk::fw::ControlKind controlKind_ = vk::fw::ControlKind::Static;
   int templateId_ = 0;  // dialogs and pages
+  int repaints_ = 0;
   std::unique_ptr<CMenu> sysMenu_;
 
   struct CurrentMessage {

@@ -35,8 +35,11 @@ TEST_F(SystemPage, TabStopsAndHidingRestoresTheRecordedFilter) {
     EXPECT_EQ(List()->TabStops(), (std::vector<int>{24, 32}));
     app->WriteProfileInt("System", "System", 4);
     Combo()->SetCurSel(9);
+    int repaints = page.RepaintCount();
     page.SendMessage(WM_SHOWWINDOW, FALSE, 0);
     EXPECT_EQ(Combo()->GetCurSel(), 4);
+    // Without a refill the page still repaints twice: once at once, once at the end.
+    EXPECT_EQ(page.RepaintCount() - repaints, 2);
     // The refresh flag was used up by the first show: the list stays as it was.
     EXPECT_EQ(List()->GetCount(), 2);
     EXPECT_EQ(g_bRefreshSystemPage, 0);
