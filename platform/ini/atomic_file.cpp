@@ -283,7 +283,9 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
   if (temp.empty()) return false;
 
   if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int saved = errno;  // the caller reports why the rename failed, not the clean-up
     ::unlink(temp.c_str());
+    errno = saved;
     return false;
   }
   SyncDir(parts.dir);

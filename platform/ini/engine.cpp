@@ -1,5 +1,7 @@
 #include "platform/ini/engine.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -341,17 +343,23 @@ int32_t GetInt(const std::string& path, const char* section, const char* key, in
 }
 
 bool WriteString(const std::string& path, const char* section, const char* key,
-                 const char* value, const std::string& newline) {
-  if (section == nullptr) return false;
+                 const char* value, const std::string& newline, std::string* error) {
+  auto fail = [error](const char* reason) {
+    if (error) *error = reason ? reason : std::strerror(errno);
+    return false;
+  };
+  if (section == nullptr) return fail("no section given");
+  errno = 0;
   auto target = detail::ResolveWriteTarget(path);
-  if (!target) return false;
+  if (!target) return fail(errno == 0 ? "too many levels of symbolic links" : nullptr);
   auto lock = detail::FileLock::Acquire(*target);
-  if (!lock) return false;
+  if (!lock) return fail(nullptr);
 
   std::string old;
+  errno = 0;
   detail::ReadStatus status = detail::ReadWholeFile(*target, old);
   // A file that exists but cannot be read must not be replaced by one built from nothing.
-  if (status == detail::ReadStatus::kError) return false;
+  if (status == detail::ReadStatus::kError) return fail(errno == 0 ? "not a regular file" : nullptr);
 
   Document doc = Document::Parse(old);
   doc.SetDefaultNewLine(newline);
@@ -364,7 +372,9 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   }
   std::string updated = doc.Serialize();
   if (updated == old) return true;  // nothing changed (for a missing file: nothing to delete)
-  return detail::ReplaceFile(*target, updated);
+  errno = 0;
+  if (!detail::ReplaceFile(*target, updated)) return fail(errno == 0 ? "cannot be replaced" : nullptr);
+  return true;
 }
 
 }  // namespace vk::ini

@@ -82,10 +82,12 @@ int32_t GetInt(const std::string& path, const char* section, const char* key, in
 // flushed, renamed over the old one; a symlink stays a symlink and its target is
 // replaced) and holds an advisory lock around the read-modify-write. `newline` is the
 // line end of a new file. False when the file could not be written (a missing folder
-// included) or the section is null. A change that leaves the file as it was (deleting
-// what is not there) writes nothing, creates no file and gives true.
+// included) or the section is null; then `error`, when given, receives the reason in a
+// few words ("Permission denied", "No such file or directory", ...). A change that leaves
+// the file as it was (deleting what is not there) writes nothing, creates no file and
+// gives true.
 bool WriteString(const std::string& path, const char* section, const char* key,
-                 const char* value, const std::string& newline);
+                 const char* value, const std::string& newline, std::string* error = nullptr);
 
 // Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path);

@@ -301,14 +301,18 @@ TEST_F(IniEngineTest, NullSectionWritesNothing) {
 
 TEST_F(IniEngineTest, MissingFolderFails) {
   std::string path = dir_ + "/no/such/folder/test.ini";
-  EXPECT_FALSE(WriteString(path, "S", "k", "v", "\n"));
+  std::string error;
+  EXPECT_FALSE(WriteString(path, "S", "k", "v", "\n", &error));
+  EXPECT_EQ(error, "No such file or directory");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{});
 }
 
 TEST_F(IniEngineTest, UnreadableFileIsNotOverwritten) {
   // A directory stands in for a file that exists but cannot be read.
   ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
-  EXPECT_FALSE(WriteString(path_, "S", "k", "v", "\n"));
+  std::string error;
+  EXPECT_FALSE(WriteString(path_, "S", "k", "v", "\n", &error));
+  EXPECT_EQ(error, "not a regular file");
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
