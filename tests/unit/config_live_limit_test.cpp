@@ -16,28 +16,13 @@
 #include "platform/framework/resources.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
+#include "tests/unit/sheet_steps.h"
 
 namespace {
 
 using namespace vk::linuxhost;
 using namespace vk::linuxhost::testing;
-
-// Runs the test's steps as the user while the sheet is open, then closes it; message
-// boxes are recorded and answered OK.
-class StepsFrontEnd : public vk::fw::FrontEnd {
- public:
-  std::function<void()> steps;
-  std::vector<std::string> boxes;
-
-  void RunModal(CWnd& window) override {
-    if (steps) steps();
-    if (auto* sheet = dynamic_cast<CPropertySheet*>(&window)) sheet->EndSheet(IDCANCEL);
-  }
-  int MessageBox(const std::string& text, const std::string&, UINT) override {
-    boxes.push_back(text);
-    return IDOK;
-  }
-};
+using vk::unit::StepsFrontEnd;
 
 class ConfigLiveLimit : public ::testing::Test {
  protected:

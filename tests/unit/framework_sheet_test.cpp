@@ -118,6 +118,9 @@ TEST_F(SheetRunTest, OnlyTheStoredPairMinusOneMinusOneCentres) {
       {"-1", "-1", {121, 89, 398, 302}},
       {"-40", "-12", {-40, -12, 398, 302}},
       {"5000", "4000", {5000, 4000, 398, 302}},  // off the screen, used unchanged
+      // The profile's integers are 16-bit: 65535 reads as -1, 65586 as 50.
+      {"65535", "65586", {-1, 50, 398, 302}},
+      {"65535", "131071", {121, 89, 398, 302}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.left ? c.left : "(none)") + " " + (c.top ? c.top : "(none)"));

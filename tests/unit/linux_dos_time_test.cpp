@@ -31,28 +31,34 @@ class ZoneGuard {
   std::optional<std::string> old_;
 };
 
-WORD Date(int y, int mo, int d) { return static_cast<WORD>(((y - 1980) << 9) | (mo << 5) | d); }
-WORD Time(int h, int mi, int s) { return static_cast<WORD>((h << 11) | (mi << 5) | (s / 2)); }
-
+// Expected stamps are literals, worked out by hand from the DOS layout: the date is
+// year - 1980 in bits 9-15, month in 5-8, day in 0-4; the time is hours in 11-15, minutes
+// in 5-10, seconds / 2 in 0-4. For 2107-06-15 12:34:56 that is
+//   date (127 << 9) | (6 << 5) | 15 = 0xFE00 + 0xC0 + 0x0F = 0xFECF,
+//   time (12 << 11) | (34 << 5) | 28 = 0x6000 + 0x440 + 0x1C = 0x645C.
 TEST(LinuxDosTime, PacksUtcTimesAndClampsTheRange) {
   ZoneGuard utc("UTC0");
   struct Case {
     time_t when;
     WORD date, time;
   } cases[] = {
-      {315532800, Date(1980, 1, 1), Time(0, 0, 0)},             // the first packable second
-      {315532799, Date(1980, 1, 1), Time(0, 0, 0)},             // 1979-12-31 23:59:59
-      {0, Date(1980, 1, 1), Time(0, 0, 0)},
-      {-86400LL * 365 * 300, Date(1980, 1, 1), Time(0, 0, 0)},
-      {791561107, Date(1995, 1, 31), Time(14, 5, 7)},           // odd seconds round down
-      {951782400, Date(2000, 2, 29), Time(0, 0, 0)},            // leap day
-      {1735689599, Date(2024, 12, 31), Time(23, 59, 59)},
-      {4354819198, Date(2107, 12, 31), Time(23, 59, 58)},       // the last packable second
-      {4354819199, Date(2107, 12, 31), Time(23, 59, 58)},
-      {4354819200, Date(2107, 12, 31), Time(23, 59, 58)},       // 2108-01-01
-      {253402300799, Date(2107, 12, 31), Time(23, 59, 58)},     // 9999-12-31
-      {INT64_MAX, Date(2107, 12, 31), Time(23, 59, 58)},        // beyond localtime
-      {INT64_MIN, Date(1980, 1, 1), Time(0, 0, 0)},
+      {315532800, 0x0021, 0x0000},     // 1980-01-01 00:00:00, the first packable second
+      {315532802, 0x0021, 0x0001},     // 1980-01-01 00:00:02
+      {347155199, 0x019F, 0xBF7D},     // 1980-12-31 23:59:59: the first year is not clamped
+      {315532799, 0x0021, 0x0000},     // 1979-12-31 23:59:59
+      {0, 0x0021, 0x0000},
+      {-86400LL * 365 * 300, 0x0021, 0x0000},
+      {791561107, 0x1E3F, 0x70A3},     // 1995-01-31 14:05:07: odd seconds round down
+      {951782400, 0x285D, 0x0000},     // 2000-02-29, a leap day
+      {1735689599, 0x599F, 0xBF7D},    // 2024-12-31 23:59:59
+      {4323283200, 0xFE21, 0x0000},    // 2107-01-01 00:00:00: the last year is not clamped
+      {4337584496, 0xFECF, 0x645C},    // 2107-06-15 12:34:56
+      {4354819198, 0xFF9F, 0xBF7D},    // 2107-12-31 23:59:58, the last packable second
+      {4354819199, 0xFF9F, 0xBF7D},
+      {4354819200, 0xFF9F, 0xBF7D},    // 2108-01-01
+      {253402300799, 0xFF9F, 0xBF7D},  // 9999-12-31
+      {INT64_MAX, 0xFF9F, 0xBF7D},     // beyond localtime
+      {INT64_MIN, 0x0021, 0x0000},
   };
   for (const Case& c : cases) {
     WORD date = 1, time = 1;
@@ -66,11 +72,11 @@ TEST(LinuxDosTime, UsesLocalTime) {
   ZoneGuard zone("XST-2");  // two hours east of UTC, no daylight saving
   WORD date, time;
   PackDosDateTime(791561107, date, time);  // 14:05:07 UTC
-  EXPECT_EQ(date, Date(1995, 1, 31));
-  EXPECT_EQ(time, Time(16, 5, 7));
+  EXPECT_EQ(date, 0x1E3F);  // 1995-01-31
+  EXPECT_EQ(time, 0x80A3);  // 16:05:07
   PackDosDateTime(315532800 - 3600, date, time);  // 1979-12-31 23:00 UTC is 1980 here
-  EXPECT_EQ(date, Date(1980, 1, 1));
-  EXPECT_EQ(time, Time(1, 0, 0));
+  EXPECT_EQ(date, 0x0021);  // 1980-01-01
+  EXPECT_EQ(time, 0x0800);  // 01:00:00
 }
 
 TEST(LinuxDosTime, FileServices) {
@@ -87,8 +93,8 @@ TEST(LinuxDosTime, FileServices) {
   ASSERT_GE(h, 0);
   WORD date = 0, time = 0;
   ASSERT_TRUE(m.DosGetFileTime(h, date, time));
-  EXPECT_EQ(date, Date(1995, 1, 31));
-  EXPECT_EQ(time, Time(14, 5, 7));
+  EXPECT_EQ(date, 0x1E3F);  // 1995-01-31
+  EXPECT_EQ(time, 0x70A3);  // 14:05:07
   m.DosClose(h);
   EXPECT_FALSE(m.DosGetFileTime(h, date, time));
 

@@ -182,6 +182,9 @@ TEST(LinuxVersion, MalformedImagesGiveNone) {
       {"no resource directory", opt + 96 + 16, 0, true},
       {"resource RVA outside every section", opt + 96 + 16, 0x9000, true},
       {"section raw data beyond the file", section + 20, 0xFFFFFF00, true},
+      // The version block lies at 0xA0 of the tree, still in the file but past the bytes
+      // the section stores: that tail is zeros when loaded, not the file's next bytes.
+      {"version data in the section's unstored tail", section + 16, 0xA0, true},
       {"huge section count", 0x80 + 6, 0xFFFF, false},
       {"version type missing", 0x400 + 24, 17, true},
       {"type entry points at data, not a directory", 0x400 + 28, 0x40, true},

@@ -60,6 +60,10 @@ TEST(TuiDecoder, KeySequencesFromTheTable) {
       {"\x1b[2~\x1b[3~", "Insert | Delete"},
       {"\x1b[5~\x1b[6~", "PageUp | PageDown"},
       {"\x1b[5;5~\x1b[6;5~", "Ctrl+PageUp | Ctrl+PageDown"},
+      // Meta (modifiers 9 to 16) counts as Alt.
+      {"\x1b[1;9A", "Alt+Up"},
+      {"\x1b[5;10~", "Alt+Shift+PageUp"},
+      {"\x1b[1;16D", "Ctrl+Alt+Shift+Left"},
       // Function keys in the xterm, vt220 and Linux console spellings.
       {"\x1bOP\x1bOQ\x1bOR\x1bOS", "F1 | F2 | F3 | F4"},
       {"\x1b[11~\x1b[15~\x1b[17~\x1b[24~", "F1 | F5 | F6 | F12"},
