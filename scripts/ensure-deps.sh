@@ -10,7 +10,11 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 [ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ] || missing+=(libncurses-dev)
 if [ "${1:-}" = "--tests" ]; then
+  # Everything the shell tests use: they never install anything themselves.
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+  command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
+  dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

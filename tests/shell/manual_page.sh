@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The manual page formats without warnings and documents every option of --help.
-# Arguments: the vorkane binary, the source folder. Skips (77) without groff.
+# Arguments: the vorkane binary, the source folder. Needs groff (groff-base).
 set -u
+. "$(dirname "$0")/lib/skip.sh"
 vorkane=$1
 page=$2/docs/vorkane.1
-command -v groff > /dev/null || { echo "groff is not installed"; exit 77; }
+command -v groff > /dev/null || skip "groff is not installed (Debian package groff-base)"
 
 warnings=$(groff -man -ww -z "$page" 2>&1)
 if [ -n "$warnings" ]; then

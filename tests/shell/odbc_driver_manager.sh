@@ -3,31 +3,14 @@
 # sources (one the user's, one the system's) registered with odbcinst under temporary
 # $ODBCINI and $ODBCSYSINI must be the names the host lists in [ODBC Data Sources].
 #   $1 the vorkane binary, $2 the source folder, $3 the host tool (default: next to $1).
-# Exit 77 (skipped) when the tool or the driver manager cannot be had.
+# Needs the driver manager and a driver (Debian packages odbcinst, libsqliteodbc).
 set -u
+. "$(dirname "$0")/lib/skip.sh"
 vorkane=${1:?usage: odbc_driver_manager.sh VORKANE SOURCE_DIR [HOST_TOOL]}
 tool=${3:-$(dirname "$vorkane")/vorkane_hosttool}
-if [ ! -x "$tool" ]; then
-  echo "skipped: no host tool at $tool"
-  exit 77
-fi
-
-driver_installed() {
-  command -v odbcinst > /dev/null && dpkg -s libsqliteodbc > /dev/null 2>&1
-}
-if ! driver_installed; then
-  if [ "$(id -u)" != 0 ] || ! command -v apt-get > /dev/null; then
-    echo "skipped: odbcinst and libsqliteodbc are not installed and cannot be"
-    exit 77
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y odbcinst libsqliteodbc > /dev/null 2>&1 ||
-    { apt-get update > /dev/null 2>&1 && apt-get install -y odbcinst libsqliteodbc > /dev/null 2>&1; }
-  if ! driver_installed; then
-    echo "skipped: installing odbcinst and libsqliteodbc failed"
-    exit 77
-  fi
-fi
+[ -x "$tool" ] || skip "no host tool at $tool"
+command -v odbcinst > /dev/null || skip "odbcinst is not installed (Debian package odbcinst)"
+dpkg -s libsqliteodbc > /dev/null 2>&1 || skip "the SQLite ODBC driver is not installed (Debian package libsqliteodbc)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

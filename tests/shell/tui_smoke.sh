@@ -3,21 +3,14 @@
 # switches through every tab with the keyboard, opens and closes the About box, reads the
 # screen at each step and ends with Exit.
 #
-# Usage: tui_smoke.sh VORKANE_BINARY SOURCE_DIR. Exits 77 (skipped) without tmux.
+# Usage: tui_smoke.sh VORKANE_BINARY SOURCE_DIR. Needs tmux.
 set -u
+. "$(dirname "$0")/lib/skip.sh"
 
 bin=$1
 src=$2
 
-if ! command -v tmux >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    { apt-get install -y tmux || { apt-get update && apt-get install -y tmux; }; } >/dev/null 2>&1
-  fi
-  if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: skipped"
-    exit 77
-  fi
-fi
+command -v tmux >/dev/null 2>&1 || skip "tmux is not installed (Debian package tmux)"
 
 work=$(mktemp -d)
 sock="vorkane-test-$$"
