@@ -1,15 +1,19 @@
 #include "platform/ini/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace vk::ini::detail {
@@ -189,6 +193,12 @@ void SyncDir(const std::string& dir) {
 }  // namespace
 
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+  FileStamp stamp;
+  return ReadWholeFile(path, out, nullptr, stamp);
+}
+
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileStamp* known,
+                         FileStamp& stamp) {
   out.clear();
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing
   // for a regular file.
@@ -196,6 +206,11 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
   if (!fd.ok()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kError;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadStatus::kError;
+  // The stamp comes from the open file, so it describes exactly the bytes read below.
+  stamp = FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                    static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                    static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  if (known != nullptr && *known == stamp) return ReadStatus::kUnchanged;
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
@@ -236,7 +251,8 @@ std::string FileLock::LockPathFor(const std::string& target) {
   return JoinDir(parts.dir, "." + parts.base + ".lock");
 }
 
-std::optional<FileLock> FileLock::Acquire(const std::string& target) {
+std::optional<FileLock> FileLock::Acquire(const std::string& target, std::chrono::milliseconds wait,
+                                           std::string& reason) {
   std::string path = LockPathFor(target);
   // O_NOFOLLOW: a link planted under the lock's name must not make a privileged writer
   // create a file elsewhere.
@@ -245,16 +261,37 @@ std::optional<FileLock> FileLock::Acquire(const std::string& target) {
     // Someone else's lock file: flock() needs no write access.
     fd = OpenRetry(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }
-  if (fd < 0) return std::nullopt;
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    ::close(fd);
+  if (fd < 0) {
+    int saved = errno;
+    // A missing folder is the common case and reads best without the lock's name.
+    reason = saved == ENOENT || saved == ENOTDIR
+                 ? std::strerror(saved)
+                 : "cannot open the lock file " + path + ": " + std::strerror(saved);
     return std::nullopt;
   }
-  return FileLock(fd);
+  // Never a blocking flock(): whoever holds the lock (a writer stopped with Ctrl+Z, another
+  // program's open of the lock file) would freeze this writer, and the interface with it.
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FileLock(fd);
+    int saved = errno;
+    if (saved == EINTR) continue;
+    if (saved != EWOULDBLOCK) {
+      ::close(fd);
+      reason = "cannot lock " + path + ": " + std::strerror(saved);
+      return std::nullopt;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
+  }
+  ::close(fd);
+  auto ms = wait.count();
+  reason = "locked by another writer (gave up after " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") + ")";
+  return std::nullopt;
 }
 
 FileLock::~FileLock() {
@@ -264,6 +301,27 @@ FileLock::~FileLock() {
 std::string TempPrefixFor(const std::string& target) {
   SplitPath parts = Split(target);
   return JoinDir(parts.dir, "." + parts.base + ".tmp-");
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  SplitPath parts = Split(target);
+  if (parts.base.empty()) return;
+  std::string prefix = "." + parts.base + ".tmp-";
+  DIR* dir = ::opendir(parts.dir.c_str());
+  if (dir == nullptr) return;
+  int dirFd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    std::string_view name = e->d_name;
+    // Exactly the prefix and the 16 hex digits of TempName: a longer name may be the
+    // temporary of another file whose name starts like this one's (".a.ini.tmp-x.tmp-...").
+    if (name.size() != prefix.size() + 16 || !name.starts_with(prefix)) continue;
+    std::string_view suffix = name.substr(prefix.size());
+    if (suffix.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    (void)::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 bool ReplaceFile(const std::string& target, std::string_view content) {

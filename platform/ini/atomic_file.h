@@ -2,6 +2,8 @@
 // read-modify-write, and the crash-safe replacement of a file by a new version of it.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,14 +11,31 @@
 namespace vk::ini::detail {
 
 enum class ReadStatus {
-  kOk,       // the file was read whole
-  kMissing,  // there is no such file (a write may create it)
-  kError,    // it exists but cannot be read, or it is no regular file
+  kOk,         // the file was read whole
+  kMissing,    // there is no such file (a write may create it)
+  kError,      // it exists but cannot be read, or it is no regular file
+  kUnchanged,  // it still has the stamp the caller knew: nothing was read
+};
+
+// What tells one version of a file from another without reading it: writers replace the
+// file (a new inode), and an editor that rewrites it in place changes its size or its
+// modification time.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t mtimeSeconds = 0;
+  int64_t mtimeNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
 };
 
 // Reads the whole file at `path` into `out`. Only regular files are read: a FIFO or a
 // device must not block or stream a profile read forever.
 ReadStatus ReadWholeFile(const std::string& path, std::string& out);
+// The same, and `stamp` receives the stamp of what was read; when the open file still
+// has the stamp `known`, nothing is read and the answer is kUnchanged.
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileStamp* known,
+                         FileStamp& stamp);
 
 // Follows the chain of symbolic links that starts at `path` and returns the file a write
 // must replace (which need not exist yet: a dangling link is written through, as opening
@@ -36,9 +55,11 @@ std::optional<std::string> ResolveWriteTarget(const std::string& path);
 // dies, so a killed writer never leaves the profile locked.
 class FileLock {
  public:
-  // Blocks until the lock of `target` is held; nullopt when the lock file cannot be
-  // opened or created (for instance when the folder is missing).
-  static std::optional<FileLock> Acquire(const std::string& target);
+  // Waits at most `wait` for the lock of `target`, retrying; nullopt when it is still
+  // held by someone else then, or when the lock file cannot be opened or created (for
+  // instance when the folder is missing). `reason` then says which, in a few words.
+  static std::optional<FileLock> Acquire(const std::string& target, std::chrono::milliseconds wait,
+                                         std::string& reason);
 
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FileLock& operator=(FileLock&&) = delete;
@@ -61,5 +82,10 @@ bool ReplaceFile(const std::string& target, std::string_view content);
 // Prefix of the temporary files ReplaceFile makes next to `target` (for tests that check
 // that none is left behind).
 std::string TempPrefixFor(const std::string& target);
+
+// Removes the temporary files of `target` that a writer killed before its rename left
+// behind. Call it only while holding the lock of `target`: temporaries are made under
+// that lock, so any that exists then belongs to no live writer.
+void RemoveStaleTemporaries(const std::string& target);
 
 }  // namespace vk::ini::detail

@@ -1,5 +1,6 @@
 #include "platform/ini/engine.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -136,24 +137,40 @@ struct DocumentAccess {
     return std::nullopt;
   }
 
-  // New lines copy the line end the file already uses (its first one).
-  static std::string NewLine(const Document& d) {
-    for (const Line& line : d.lines_) {
-      if (!line.end.empty()) return line.end;
+  static Document::End EndOf(std::string_view newline) {
+    if (newline == "\r\n") return Document::End::kCrLf;
+    if (newline == "\r") return Document::End::kCr;
+    return Document::End::kLf;
+  }
+
+  static std::string_view EndText(Document::End end) {
+    switch (end) {
+      case Document::End::kNone: return "";
+      case Document::End::kLf: return "\n";
+      case Document::End::kCrLf: return "\r\n";
+      case Document::End::kCr: return "\r";
     }
-    return d.defaultNewLine_.empty() ? "\n" : d.defaultNewLine_;
+    return "";
+  }
+
+  // New lines copy the line end the file already uses (its first one).
+  static Document::End NewLine(const Document& d) {
+    for (const Line& line : d.lines_) {
+      if (line.end != Document::End::kNone) return line.end;
+    }
+    return EndOf(d.defaultNewLine_);
   }
 
   static void InsertAfter(Document& d, size_t index, std::string text) {
-    std::string nl = NewLine(d);
-    if (d.lines_[index].end.empty()) d.lines_[index].end = nl;
+    Document::End nl = NewLine(d);
+    if (d.lines_[index].end == Document::End::kNone) d.lines_[index].end = nl;
     d.lines_.insert(d.lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                     Line{std::move(text), nl});
   }
 
   static void Append(Document& d, std::string text) {
-    std::string nl = NewLine(d);
-    if (!d.lines_.empty() && d.lines_.back().end.empty()) d.lines_.back().end = nl;
+    Document::End nl = NewLine(d);
+    if (!d.lines_.empty() && d.lines_.back().end == Document::End::kNone) d.lines_.back().end = nl;
     d.lines_.push_back(Line{std::move(text), nl});
   }
 };
@@ -172,21 +189,26 @@ Document Document::Parse(std::string_view bytes) {
     const char* cut = p;
     while (cut < end && *cut != '\n' && *cut != '\r') ++cut;
     if (cut == end) {
-      doc.lines_.push_back(Line{std::string(p, end), ""});
+      doc.lines_.push_back(Line{std::string(p, end), End::kNone});
       break;
     }
     size_t endLength = *cut == '\r' && cut + 1 < end && cut[1] == '\n' ? 2 : 1;
-    doc.lines_.push_back(Line{std::string(p, cut), std::string(cut, endLength)});
+    End lineEnd = endLength == 2 ? End::kCrLf : *cut == '\r' ? End::kCr : End::kLf;
+    doc.lines_.push_back(Line{std::string(p, cut), lineEnd});
     p = cut + endLength;
   }
   return doc;
 }
 
 std::string Document::Serialize() const {
-  std::string out = bom_;
+  size_t size = bom_.size();
+  for (const Line& line : lines_) size += line.text.size() + 2;
+  std::string out;
+  out.reserve(size);
+  out += bom_;
   for (const Line& line : lines_) {
     out += line.text;
-    out += line.end;
+    out += DocumentAccess::EndText(line.end);
   }
   return out;
 }
@@ -301,31 +323,83 @@ int32_t GetInt(const Document& doc, const char* section, const char* key, int32_
   return ParseInt(*value);
 }
 
+const char* WhyUnwritable(std::string_view section, std::string_view key) {
+  // Checked as written: after the line breaks are blanked and the names trimmed.
+  std::string name = OneLine(section);
+  std::string keyName = OneLine(key);
+  std::string_view k = Trim(keyName);
+  if (Trim(name).find(']') != std::string_view::npos) return "the section name holds \"]\"";
+  if (k.empty()) return "the key name is empty";
+  if (k.front() == '[') return "the key name starts with \"[\"";
+  if (k.front() == ';') return "the key name starts with \";\"";
+  if (k.find('=') != std::string_view::npos) return "the key name holds \"=\"";
+  return nullptr;
+}
+
 namespace {
 
-// The last parse of each file read, reused while the file's bytes are the same: pages
-// read one key at a time, and a profile that holds saved snapshots is worth parsing once.
-// The file is still read every time, so a change by anyone is seen at the next read.
-std::shared_ptr<const Document> ParsedFile(const std::string& path, bool& exists) {
+std::atomic<long long> lockWaitMs{5000};
+
+// The last parse of each file read, reused while the file is unchanged: pages read one
+// key at a time, and a profile that holds saved snapshots is worth parsing once. Each
+// read still opens the file and compares its stamp, so a change by anyone is seen at
+// the next read; only the parsed form is kept, not a second copy of the bytes.
+struct ParseCache {
   struct Entry {
-    std::string bytes;
+    detail::FileStamp stamp;
     std::shared_ptr<const Document> doc;
   };
-  static std::mutex mutex;
-  static std::map<std::string, Entry> cache;
-  auto bytes = ReadFile(path);
-  exists = bytes.has_value();
-  if (!bytes) return std::make_shared<const Document>();
-  std::lock_guard<std::mutex> hold(mutex);
-  auto it = cache.find(path);
-  if (it != cache.end() && it->second.bytes == *bytes) return it->second.doc;
-  if (cache.size() >= 16) cache.clear();
-  auto doc = std::make_shared<const Document>(Document::Parse(*bytes));
-  cache[path] = Entry{std::move(*bytes), doc};
+  std::mutex mutex;
+  std::map<std::string, Entry> entries;
+};
+
+ParseCache& Cache() {
+  static ParseCache cache;
+  return cache;
+}
+
+std::shared_ptr<const Document> ParsedFile(const std::string& path, bool& exists) {
+  ParseCache& cache = Cache();
+  std::optional<ParseCache::Entry> known;
+  {
+    std::lock_guard<std::mutex> hold(cache.mutex);
+    auto it = cache.entries.find(path);
+    if (it != cache.entries.end()) known = it->second;
+  }
+  std::string bytes;
+  detail::FileStamp stamp;
+  detail::ReadStatus status = detail::ReadWholeFile(path, bytes, known ? &known->stamp : nullptr, stamp);
+  if (status == detail::ReadStatus::kUnchanged) {
+    exists = true;
+    return known->doc;
+  }
+  exists = status == detail::ReadStatus::kOk;
+  // The old parse is gone before the new one is built, so they never coexist.
+  known.reset();
+  {
+    std::lock_guard<std::mutex> hold(cache.mutex);
+    cache.entries.erase(path);
+  }
+  if (!exists) return std::make_shared<const Document>();
+  auto doc = std::make_shared<const Document>(Document::Parse(bytes));
+  bytes = std::string();  // the bytes go before the entry is stored: the parse is the copy
+  std::lock_guard<std::mutex> hold(cache.mutex);
+  if (cache.entries.size() >= 16) cache.entries.clear();
+  cache.entries[path] = ParseCache::Entry{stamp, doc};
   return doc;
 }
 
+// A write makes the cached parse of its file stale; dropping it at once keeps the
+// writer's own copies from adding to it.
+void ForgetParse(const std::string& path) {
+  ParseCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.mutex);
+  cache.entries.erase(path);
+}
+
 }  // namespace
+
+void SetLockWait(std::chrono::milliseconds wait) { lockWaitMs = wait.count(); }
 
 std::string GetString(const std::string& path, const char* section, const char* key,
                       const char* defaultValue) {
@@ -344,36 +418,48 @@ int32_t GetInt(const std::string& path, const char* section, const char* key, in
 
 bool WriteString(const std::string& path, const char* section, const char* key,
                  const char* value, const std::string& newline, std::string* error) {
-  auto fail = [error](const char* reason) {
-    if (error) *error = reason ? reason : std::strerror(errno);
+  auto fail = [error](const std::string& reason) {
+    if (error) *error = reason;
     return false;
   };
+  auto failErrno = [&fail](const char* fallback) {
+    return fail(errno == 0 ? fallback : std::strerror(errno));
+  };
   if (section == nullptr) return fail("no section given");
+  if (key != nullptr && value != nullptr) {
+    if (const char* why = WhyUnwritable(section, key)) return fail(why);
+  }
   errno = 0;
   auto target = detail::ResolveWriteTarget(path);
-  if (!target) return fail(errno == 0 ? "too many levels of symbolic links" : nullptr);
-  auto lock = detail::FileLock::Acquire(*target);
-  if (!lock) return fail(nullptr);
+  if (!target) return failErrno("too many levels of symbolic links");
+  std::string reason;
+  auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
+  if (!lock) return fail(reason);
+  detail::RemoveStaleTemporaries(*target);
+  ForgetParse(path);
 
-  std::string old;
-  errno = 0;
-  detail::ReadStatus status = detail::ReadWholeFile(*target, old);
-  // A file that exists but cannot be read must not be replaced by one built from nothing.
-  if (status == detail::ReadStatus::kError) return fail(errno == 0 ? "not a regular file" : nullptr);
+  std::string updated;
+  {
+    std::string old;
+    errno = 0;
+    detail::ReadStatus status = detail::ReadWholeFile(*target, old);
+    // A file that exists but cannot be read must not be replaced by one built from nothing.
+    if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
 
-  Document doc = Document::Parse(old);
-  doc.SetDefaultNewLine(newline);
-  if (key == nullptr) {
-    doc.DeleteSection(section);
-  } else if (value == nullptr) {
-    doc.DeleteKey(section, key);
-  } else {
-    doc.Set(section, key, value);
+    Document doc = Document::Parse(old);
+    doc.SetDefaultNewLine(newline);
+    if (key == nullptr) {
+      doc.DeleteSection(section);
+    } else if (value == nullptr) {
+      doc.DeleteKey(section, key);
+    } else {
+      doc.Set(section, key, value);
+    }
+    updated = doc.Serialize();
+    if (updated == old) return true;  // nothing changed (for a missing file: nothing to delete)
   }
-  std::string updated = doc.Serialize();
-  if (updated == old) return true;  // nothing changed (for a missing file: nothing to delete)
   errno = 0;
-  if (!detail::ReplaceFile(*target, updated)) return fail(errno == 0 ? "cannot be replaced" : nullptr);
+  if (!detail::ReplaceFile(*target, updated)) return failErrno("cannot be replaced");
   return true;
 }
 

@@ -3,6 +3,7 @@
 // program's file names onto them is the host's job (SystemServices::ResolveProfilePath).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,9 +50,12 @@ class Document {
   void SetDefaultNewLine(std::string newline) { defaultNewLine_ = std::move(newline); }
 
  private:
+  // Line ends as a small code, not a string of their own: a profile of short lines
+  // would otherwise spend more on line ends than on its text.
+  enum class End : uint8_t { kNone, kLf, kCrLf, kCr };  // kNone: a last line without one
   struct Line {
     std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n", "\r" or "" for a last line without one
+    End end = End::kNone;
   };
   std::string bom_;
   std::vector<Line> lines_;
@@ -77,10 +81,23 @@ int32_t GetInt(const Document& doc, const char* section, const char* key, int32_
 // digits gives 0; an empty value or a missing key gives the default. Wraps modulo 2^32.
 int32_t GetInt(const std::string& path, const char* section, const char* key, int32_t defaultValue);
 
+// Why a value cannot be written under this section and key, or nullptr when it can. A
+// name that would not read back as itself is refused rather than written: a key that
+// starts with "[" or ";", holds "=" or is empty (after trimming), a section that holds
+// "]". CR, LF and NUL are not refused: the writer blanks them first.
+const char* WhyUnwritable(std::string_view section, std::string_view key);
+
+// How long a writer waits for another writer's lock before it gives up (5 s unless
+// changed; tests shorten it).
+void SetLockWait(std::chrono::milliseconds wait);
+
 // Writing: value == nullptr deletes the key, key == nullptr deletes the section.
-// Creates the file (not its folder). Crash-safe (temporary file in the same folder,
+// A value is written only under names WhyUnwritable accepts; otherwise nothing is
+// written and the reason is given. Creates the file (not its folder). Crash-safe (temporary file in the same folder,
 // flushed, renamed over the old one; a symlink stays a symlink and its target is
-// replaced) and holds an advisory lock around the read-modify-write. `newline` is the
+// replaced) and holds an advisory lock around the read-modify-write, waiting for it a
+// bounded time; temporaries left by writers killed mid-write are removed under that
+// lock. `newline` is the
 // line end of a new file. False when the file could not be written (a missing folder
 // included) or the section is null; then `error`, when given, receives the reason in a
 // few words ("Permission denied", "No such file or directory", ...). A change that leaves

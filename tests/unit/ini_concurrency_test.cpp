@@ -1,4 +1,5 @@
 // The profile engine under concurrent writers and writers killed mid-write.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,9 +143,16 @@ TEST_F(IniConcurrencyTest, KilledWriterLeavesOldOrNewFile) {
   }
   EXPECT_EQ(torn, 0) << "of " << reads << " reads during writes and 40 after kills";
 
-  // No killed writer left the lock held.
+  // No killed writer left the lock held, and the next write clears their temporaries.
   ASSERT_TRUE(WriteString(path_, "S", "k", "done", "\n"));
   EXPECT_EQ(GetString(path_, "S", "k", ""), "done");
+  std::string listing;
+  DIR* d = ::opendir(dir_.c_str());
+  while (dirent* e = ::readdir(d)) {
+    if (std::string(e->d_name).find(".tmp-") != std::string::npos) listing += e->d_name + std::string(" ");
+  }
+  ::closedir(d);
+  EXPECT_EQ(listing, "");
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The private-profile engine: reading, writing and file handling, on files made here.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -408,6 +412,169 @@ TEST_F(IniEngineTest, RelativePathIsTakenFromCurrentDirectory) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(value, "v");
   EXPECT_EQ(ReadFile(dir_ + "/rel.ini").value_or(""), "[S]\nk=v\n");
+}
+
+// ---------------------------------------------------------------- names that cannot be written
+
+TEST_F(IniEngineTest, RefusesNamesThatWouldNotReadBack) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* reason;  // nullptr: written
+  };
+  const Case cases[] = {
+      {"Master", "[Options]", "the key name starts with \"[\""},
+      {"Master", "  [x", "the key name starts with \"[\""},
+      {"Master", ";note", "the key name starts with \";\""},
+      {"Master", " \t;note", "the key name starts with \";\""},
+      {"Master", "a=b", "the key name holds \"=\""},
+      {"Master", "=", "the key name holds \"=\""},
+      {"Master", "", "the key name is empty"},
+      {"Master", " \t ", "the key name is empty"},
+      {"Master", "\r\n", "the key name is empty"},  // blanked, then empty
+      {"Opt]ions", "k", "the section name holds \"]\""},
+      {"Options]", "k", "the section name holds \"]\""},
+      // These read back as themselves and are written.
+      {"Master", "a[b]", nullptr},
+      {"Master", "a;b", nullptr},
+      {"[Master", "k", nullptr},
+      {"", "k", nullptr},
+      {"Master", "k\nx", nullptr},  // the line break becomes a blank
+  };
+  const std::string before = "[Options]\nConfirm=0\n[Master]\nList=a;\n";
+  for (const Case& c : cases) {
+    Put(before);
+    std::string error;
+    bool ok = WriteString(path_, c.section, c.key, "None.;", "\n", &error);
+    if (c.reason) {
+      EXPECT_FALSE(ok) << c.section << "/" << c.key;
+      EXPECT_EQ(error, c.reason) << c.section << "/" << c.key;
+      EXPECT_EQ(Bytes(), before) << c.section << "/" << c.key;
+      EXPECT_STREQ(WhyUnwritable(c.section, c.key), c.reason);
+    } else {
+      ASSERT_TRUE(ok) << c.section << "/" << c.key << ": " << error;
+      std::string key(c.key);
+      for (char& ch : key) ch = ch == '\n' || ch == '\r' ? ' ' : ch;
+      EXPECT_EQ(GetString(path_, c.section, key.c_str(), "<missing>"), "None.;") << c.key;
+      EXPECT_EQ(GetInt(path_, "Options", "Confirm", 1), 0) << c.section << "/" << c.key;
+    }
+  }
+  // Deleting under such a name finds nothing and changes nothing.
+  Put(before);
+  EXPECT_TRUE(WriteString(path_, "Master", "[Options]", nullptr, "\n"));
+  EXPECT_EQ(Bytes(), before);
+  // Values are written as they are, whatever they hold.
+  EXPECT_TRUE(WriteString(path_, "Master", "List", "[Options]=x ;y", "\n"));
+  EXPECT_EQ(GetString(path_, "Master", "List", ""), "[Options]=x ;y");
+}
+
+// ---------------------------------------------------------------- temporaries and the lock
+
+TEST_F(IniEngineTest, WriterRemovesStaleTemporaries) {
+  Put("[S]\nk=1\n");
+  // What writers killed before their rename leave: full copies under temporary names.
+  const std::string stale[] = {".test.ini.tmp-0123456789abcdef", ".test.ini.tmp-fedcba9876543210"};
+  for (const std::string& name : stale) PutAt(dir_ + "/" + name, "[S]\nk=1\n");
+  // Not ours: another file's temporary, a name that only starts like ours, a folder.
+  const std::string others[] = {".test.ini.tmp-x.tmp-0123456789abcdef", ".test.ini.tmp-0123",
+                                ".other.ini.tmp-0123456789abcdef", "test.ini.tmp-0123456789abcdef"};
+  for (const std::string& name : others) PutAt(dir_ + "/" + name, "x");
+  ASSERT_EQ(::mkdir((dir_ + "/.test.ini.tmp-aaaaaaaaaaaaaaaa").c_str(), 0755), 0);
+
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  auto names = DirEntries();
+  for (const std::string& name : stale) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
+  }
+  for (const std::string& name : others) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), ".test.ini.tmp-aaaaaaaaaaaaaaaa"), 1);
+  EXPECT_EQ(Bytes(), "[S]\nk=2\n");
+}
+
+TEST_F(IniEngineTest, HeldLockFailsTheWriteAfterABoundedWait) {
+  Put("[S]\nk=1\n");
+  // Another process holds the lock and keeps it (as a writer stopped with Ctrl+Z would).
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    int fd = ::open((dir_ + "/.test.ini.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ::flock(fd, LOCK_EX);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  SetLockWait(std::chrono::milliseconds(300));
+  auto start = std::chrono::steady_clock::now();
+  std::string error;
+  bool ok = WriteString(path_, "S", "k", "2", "\n", &error);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "locked by another writer (gave up after 300 ms)");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_EQ(Bytes(), "[S]\nk=1\n");
+
+  // Released within the wait: the write goes through.
+  SetLockWait(std::chrono::seconds(20));
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)!::write(release[1], &c, 1);
+  });
+  EXPECT_TRUE(WriteString(path_, "S", "k", "3", "\n", &error)) << error;
+  late.join();
+  SetLockWait(std::chrono::seconds(5));
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+  EXPECT_EQ(Bytes(), "[S]\nk=3\n");
+}
+
+TEST_F(IniEngineTest, LockFileThatCannotBeOpenedFailsTheWrite) {
+  Put("[S]\nk=1\n");
+  // A folder under the lock's name: it can be neither created nor opened as a file.
+  ASSERT_EQ(::mkdir((dir_ + "/.test.ini.lock").c_str(), 0755), 0);
+  std::string error;
+  EXPECT_FALSE(WriteString(path_, "S", "k", "2", "\n", &error));
+  EXPECT_EQ(error, "cannot open the lock file " + dir_ + "/.test.ini.lock: Is a directory");
+  EXPECT_EQ(Bytes(), "[S]\nk=1\n");
+}
+
+// ---------------------------------------------------------------- reading an unchanged file once
+
+TEST_F(IniEngineTest, RereadsOnlyAChangedFile) {
+  Put("[S]\nk=aaaa\n");
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "aaaa");
+  // Rewritten in place with the same size: the modification time tells.
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  {
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(6);
+    f << "bbbb";
+  }
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;  // one nanosecond apart
+  ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "bbbb");
+  // Replaced by another file (a new inode) of the same size and time.
+  PutAt(dir_ + "/other.ini", "[S]\nk=cccc\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ + "/other.ini").c_str(), times, 0), 0);
+  ASSERT_EQ(::rename((dir_ + "/other.ini").c_str(), path_.c_str()), 0);
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "cccc");
+  // Our own write, then the file removed.
+  ASSERT_TRUE(WriteString(path_, "S", "k", "dddd", "\n"));
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "dddd");
+  ASSERT_EQ(::unlink(path_.c_str()), 0);
+  EXPECT_EQ(GetString(path_, "S", "k", "gone"), "gone");
+  EXPECT_EQ(GetInt(path_, "S", "k", 7), 7);
 }
 
 TEST(IniEngineDocument, RoundTripsBytesExactly) {
