@@ -11,9 +11,7 @@
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
-#include "res/dialogs.h"
-#include "res/logo.h"
-#include "res/strings.h"
+#include "res/program_resources.h"
 #include "ui/script/script_driver.h"
 #include "ui/tui/tui.h"
 
@@ -39,13 +37,6 @@ const char kUsage[] =
     "Without --script the terminal interface starts. Settings live in\n"
     "$XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
     "See vorkane(1) for the pages, the options and the files.\n";
-
-bool LogoSize(const char* name, int& width, int& height) {
-  if (vk::res::FindLogo(name).width == 0) return false;
-  width = vk::res::kLogoPixelWidth;
-  height = vk::res::kLogoPixelHeight;
-  return true;
-}
 
 std::string ManualPage() {
   // The manual page sits in the source tree's docs/ beside the build folder, or is installed.
@@ -122,7 +113,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, &LogoSize});
+  vk::fw::SetResources(vk::res::ProgramResources());
 
   std::unique_ptr<vk::sim::SimMachine> sim;
   std::unique_ptr<vk::linuxhost::LinuxMachine> live;

@@ -1,5 +1,6 @@
 #include "pages/shared.h"
 
+#include "model/modules.h"
 #include "platform/system.h"
 
 int16_t g_bRefreshSystemPage = 1;
@@ -12,14 +13,16 @@ CString GetListItemText(CListBox* list, int16_t index) {
   return text;
 }
 
-CString FileNameOf(const CString& path) {
-  int slash = path.ReverseFind(vk::System().DirectorySeparator());
-  return slash >= 0 ? path.Mid(slash + 1) : path;
-}
+CString FileNameOf(const CString& path) { return vk::model::FileNameOf(path.str(), vk::System().DirectorySeparator()); }
 
 void ReplaceEditText(CWnd* box, const CString& text) {
   auto* edit = static_cast<CEdit*>(box);
   edit->SetSel(0, -1, TRUE);
   edit->Clear();
   edit->ReplaceSel(text);
+}
+
+vk::model::CaseMap HostCase() {
+  return {[](std::string& text) { vk::System().AnsiUpper(text); },
+          [](std::string& text) { vk::System().AnsiLower(text); }};
 }

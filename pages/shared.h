@@ -1,8 +1,11 @@
-// What the pages share: the list text helper and the System page's refresh flag.
+// What the pages share: the list text helper, the host's case mapping for the rules, and
+// the System page's refresh flag.
 #pragma once
 
 #include <cstdint>
 
+#include "model/case_map.h"
+#include "model/texts.h"
 #include "platform/framework/wnd.h"
 
 // The text of entry `index` of a list, or an empty string when the list holds no entry
@@ -17,8 +20,11 @@ CString FileNameOf(const CString& path);
 // insert (each change notifies the page).
 void ReplaceEditText(CWnd* edit, const CString& text);
 
+// The host's case mapping (AnsiUpper, AnsiLower), for the rules of model/.
+vk::model::CaseMap HostCase();
+
 // 1 when the System page must refill its list and counters the next time it is shown.
 extern int16_t g_bRefreshSystemPage;
 
 // Caption of every message the program shows.
-constexpr const char* kMessageCaption = "Vorkane Manager";
+constexpr const char* kMessageCaption = vk::model::kMessageCaption;

@@ -3,77 +3,27 @@
 
 #include <string>
 
-#include "pages/shared.h"
+#include "model/snapshot_entries.h"
+#include "model/texts.h"
 #include "platform/system.h"
 #include "profile/profile_entry_dlg.h"
-
-CString JoinSnapshot(const std::vector<CString>& entries) {
-  CString value;
-  for (const CString& entry : entries) {
-    value += entry;
-    value += ';';
-  }
-  return value;
-}
-
-std::vector<CString> SnapshotEntries(const CString& value) {
-  std::vector<CString> entries;
-  CString current;
-  for (int i = 0; i < value.GetLength(); ++i) {
-    char c = value[i];
-    if (c != ';') {
-      current += c;
-      continue;
-    }
-    if (!current.IsEmpty()) entries.push_back(current);
-    current.Empty();
-  }
-  return entries;
-}
 
 BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
   list->BeginWaitCursor();
   if (list->GetCount() > 0) list->ResetContent();
-  for (const CString& stored : SnapshotEntries(value)) {
+  for (const std::string& stored : vk::model::SnapshotEntries(value.str())) {
     // The display form is made from the whole entry, so a comma's position is counted
     // from the start of its own entry, whatever came before it in the value.
-    CString entry = mode == SnapshotMode::Display ? EntryToDisplay(stored) : stored;
+    const std::string entry = mode == SnapshotMode::Display ? vk::model::EntryToDisplay(stored) : stored;
     // Only the general refusal stops the split; a list out of space just misses the entry.
-    if (list->AddString(entry) == LB_ERR) {
+    if (list->AddString(entry.c_str()) == LB_ERR) {
       list->EndWaitCursor();
-      MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
+      MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
   }
   list->EndWaitCursor();
   return TRUE;
-}
-
-CString EntryToDisplay(const CString& entry) {
-  CString text;
-  for (int j = 0; j < entry.GetLength(); ++j) {
-    char c = entry[j];
-    if (c != ',')
-      text += c;
-    else
-      text += j < 9 ? "\t\t" : "\t";
-  }
-  return text;
-}
-
-CString EntryFromDisplay(const CString& text) {
-  CString entry;
-  bool first = true;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    char c = text[i];
-    if (c != '\t') {
-      entry += c;
-    } else if (first) {
-      entry += ',';
-      first = false;
-    }
-  }
-  return entry;
 }
 
 const char* SnapshotSection(int kind) {

@@ -1,8 +1,6 @@
-// Snapshot values: a list kept as one profile value, every entry followed by ";", and
-// the location prompt that asks where such a value is loaded from or saved to.
+// Snapshot values in lists, and the location prompt that asks where such a value is
+// loaded from or saved to. The forms of the values and their entries are model rules.
 #pragma once
-
-#include <vector>
 
 #include "platform/framework/wnd.h"
 
@@ -24,26 +22,11 @@ struct SnapshotLocation {
 // no file name could be proposed (the current directory is unknown).
 enum class LocationResult { Ok, Cancelled, Ended };
 
-// The entries in the given order, each followed by ";". Nothing is checked: an empty
-// entry gives a lone ";", and a ";" inside an entry is written as it is.
-CString JoinSnapshot(const std::vector<CString>& entries);
-
-// The entries of a snapshot value in value order: the texts that a ";" ends, empty ones
-// (a leading or doubled ";") left out; text after the last ";" is no entry.
-std::vector<CString> SnapshotEntries(const CString& value);
-
 // Empties `list` and adds every entry of `value` that a ";" ends; empty entries and text
-// after the last ";" are dropped. In display mode each entry goes in as EntryToDisplay
-// makes it. When the list refuses an entry the user is told and the split stops, keeping
-// what was added; the result is then FALSE.
+// after the last ";" are dropped. In display mode each entry goes in its display form
+// (model/snapshot_entries.h). When the list refuses an entry the user is told and the
+// split stops, keeping what was added; the result is then FALSE.
 BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode);
-
-// The display form: every comma becomes two tabs when fewer than nine characters of the
-// entry precede it, one tab otherwise.
-CString EntryToDisplay(const CString& entry);
-
-// The stored form of a displayed entry: the first tab becomes ",", later tabs are dropped.
-CString EntryFromDisplay(const CString& text);
 
 // The section of the remembered keys of a list kind (0 Compared, 1 Master, anything
 // else Slave) and the prompt's caption for that kind and direction.

@@ -5,7 +5,9 @@
 
 #include <vector>
 
-#include "pages/config/configure.h"
+#include "model/compare.h"
+#include "model/options.h"
+#include "model/snapshot_entries.h"
 #include "pages/shared.h"
 #include "pages/system/print.h"
 #include "profile/snapshot.h"
@@ -15,7 +17,15 @@ namespace {
 // The file of the application profile, named directly for the two list reads.
 constexpr const char* kProfileFile = "vorkane.ini";
 
-constexpr const char* kPlaceholder = "None.";
+using vk::model::kPlaceholder;
+
+// The entries of a store, in list order.
+std::vector<std::string> StoreEntries(CListBox* store) {
+  std::vector<std::string> entries;
+  entries.reserve(static_cast<size_t>(store->GetCount()));
+  for (int i = 0; i < store->GetCount(); ++i) entries.push_back(GetListItemText(store, static_cast<int16_t>(i)).str());
+  return entries;
+}
 
 void ReportRefusedEntry() {
   MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
@@ -95,7 +105,7 @@ void CCompare::ShowStore(CListBox* store) {
   if (list->GetCount() > 0) list->ResetContent();
   for (int i = 0; i < store->GetCount(); ++i) {
     CString entry = GetListItemText(store, static_cast<int16_t>(i));
-    if (list->AddString(EntryToDisplay(entry)) == LB_ERR) {
+    if (list->AddString(vk::model::EntryToDisplay(entry.str()).c_str()) == LB_ERR) {
       EndWaitCursor();
       ReportRefusedEntry();
       return;
@@ -128,24 +138,9 @@ void CCompare::CompareLists() {
   BeginWaitCursor();
   CListBox* compared = ComparedStore();
   compared->ResetContent();
-  CConfigure config;  // only for its module-type filter
-  auto passes = [&](const CString& entry) {
-    return config.FilterModuleName(entry, static_cast<int16_t>(filter)) != "NOPE";
-  };
-  for (int m = 0; m < master->GetCount(); ++m) {
-    CString a = GetListItemText(master, static_cast<int16_t>(m));
-    bool found = false;
-    bool refused = false;
-    for (int s = 0; s < slave->GetCount() && !refused; ++s) {
-      // Identical means the whole text, case and file detail included.
-      if (a != GetListItemText(slave, static_cast<int16_t>(s))) continue;
-      found = true;
-      if (!passes(a)) continue;
-      // Rule 0 keeps a master entry once for every identical slave entry.
-      if (rule == 0 && compared->AddString(a) == LB_ERR) refused = true;
-    }
-    if (!refused && !found && rule == 1 && passes(a) && compared->AddString(a) == LB_ERR) refused = true;
-    if (refused) {
+  for (const std::string& entry :
+       vk::model::CompareSnapshots(StoreEntries(master), StoreEntries(slave), rule, filter, HostCase())) {
+    if (compared->AddString(entry.c_str()) == LB_ERR) {
       EndWaitCursor();
       MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
       return;
@@ -179,10 +174,10 @@ void CCompare::OnLoad() {
 void CCompare::OnSave() {
   CListBox* list = VisibleList();
   // What is shown is what is saved, the placeholder included.
-  std::vector<CString> entries;
+  std::vector<std::string> entries;
   for (int i = 0; i < list->GetCount(); ++i)
-    entries.push_back(EntryFromDisplay(GetListItemText(list, static_cast<int16_t>(i))));
-  if (SaveSnapshot(m_nType, JoinSnapshot(entries)) == LocationResult::Ended) return;
+    entries.push_back(vk::model::EntryFromDisplay(GetListItemText(list, static_cast<int16_t>(i)).str()));
+  if (SaveSnapshot(m_nType, CString(vk::model::JoinSnapshot(entries))) == LocationResult::Ended) return;
   UpdateWindow();
 }
 
@@ -190,7 +185,7 @@ void CCompare::OnPrint() {
   BeginWaitCursor();
   int kind = TypeBox()->GetCurSel();
   int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
-  const char* title = kind == 0 ? " Compared Memory" : (kind == 1 ? " Master Memory" : " Slave Memory");
+  const char* title = vk::model::PrintTitleOf(kind);
   CListBox* list = VisibleList();
   CString text;
   for (int i = 0; i < list->GetCount(); ++i) {

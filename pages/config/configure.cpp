@@ -2,12 +2,13 @@
 // Files from the module walk, and the rules that enable the buttons.
 #include "pages/config/configure.h"
 
+#include "model/modules.h"
+#include "model/options.h"
+#include "model/snapshot_entries.h"
 #include "pages/shared.h"
-#include "pages/system/system_page.h"
 #include "platform/system.h"
-#include "profile/snapshot.h"
 
-CConfigure::CConfigure() : CPropertyPage(103, 0), m_strListName("Configuration List") {}
+CConfigure::CConfigure() : CPropertyPage(103, 0), m_strListName(vk::model::ListNameOf(vk::model::kSaveConfiguration)) {}
 CConfigure::~CConfigure() = default;
 
 BEGIN_MESSAGE_MAP(CConfigure, CPropertyPage)
@@ -39,11 +40,7 @@ void CConfigure::OnShowWindow(BOOL show, UINT status) {
     return;
   }
   m_bShowToggle = 0;
-  switch (AfxGetApp()->GetProfileInt("Options", "SaveAs", 0)) {
-    case 1: m_strListName = "Master List"; break;
-    case 2: m_strListName = "Slave List"; break;
-    default: m_strListName = "Configuration List"; break;
-  }
+  m_strListName = vk::model::ListNameOf(AfxGetApp()->GetProfileInt("Options", "SaveAs", 0));
   ModuleName()->LimitText(vk::System().MaxFileName());
   LoadConfigurationList();
   UpdateNameButtons();
@@ -62,8 +59,8 @@ void CConfigure::LoadConfigurationList() {
     EndWaitCursor();
     return;
   }
-  for (const CString& entry : SnapshotEntries(value)) {
-    if (list->AddString(entry) == LB_ERR) {
+  for (const std::string& entry : vk::model::SnapshotEntries(value.str())) {
+    if (list->AddString(entry.c_str()) == LB_ERR) {
       EndWaitCursor();
       ShowError("Cannot add Task to " + m_strListName + ".");
       return;
@@ -81,13 +78,15 @@ void CConfigure::FillMemoryFiles() {
   CListBox* memory = MemoryFiles();
   int oldCount = memory->GetCount();
   if (oldCount > 0) memory->ResetContent();
-  CSystem system;
+  const char separator = vk::System().DirectorySeparator();
+  const vk::model::CaseMap cases = HostCase();
   MODULEENTRY me;
   me.dwSize = 276;
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    CString name = FilterModuleName(system.MakeFileEntry(me), static_cast<int16_t>(filter));
-    if (name == "NOPE") continue;
-    if (memory->AddString(name) == LB_ERR) {
+    auto name = vk::model::FilterModuleName(vk::model::MakeFileEntry(me.szExePath, separator),
+                                            static_cast<int16_t>(filter), cases);
+    if (!name) continue;
+    if (memory->AddString(name->c_str()) == LB_ERR) {
       EndWaitCursor();
       ShowError("Cannot add System Tasks to the " + m_strListName + ".");
       return;

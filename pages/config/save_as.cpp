@@ -2,39 +2,34 @@
 // with a file detail for each entry as the Master or the Slave list.
 #include <vector>
 
+#include "model/options.h"
+#include "model/snapshot_entries.h"
 #include "pages/config/configure.h"
+#include "pages/module_files.h"
 #include "pages/shared.h"
-#include "pages/task/display.h"
 #include "platform/system.h"
-#include "profile/snapshot.h"
 
 void CConfigure::OnSaveAs() {
   BeginWaitCursor();
   UpdateWindow();
   int target = AfxGetApp()->GetProfileInt("Options", "SaveAs", 0);
-  bool snapshot = target == 1 || target == 2;
+  bool snapshot = vk::model::SavesSnapshot(target);
   CListBox* list = snapshot ? MemoryFiles() : ExistingFiles();
-  std::vector<CString> entries;
+  std::vector<std::string> entries;
+  entries.reserve(static_cast<size_t>(list->GetCount()));
   for (int i = 0; i < list->GetCount(); ++i) {
     CString entry = GetListItemText(list, static_cast<int16_t>(i));
-    entries.push_back(snapshot ? MakeDetailedEntry(entry) : entry);
+    entries.push_back(snapshot ? MakeDetailedEntry(entry).str() : entry.str());
   }
   // An empty list stores an empty value: the key stays.
-  const char* section = target == 1 ? "Master" : (target == 2 ? "Slave" : "Task");
-  AfxGetApp()->WriteProfileString(section, "List", JoinSnapshot(entries));
+  AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), "List",
+                                  vk::model::JoinSnapshot(entries).c_str());
   EndWaitCursor();
   UpdateWindow();
 }
 
 CString CConfigure::MakeDetailedEntry(const CString& entry) {
-  if (GetModuleHandle(entry) == 0) return "No Info., " + entry;
-  CDisplay display;
-  CString name = display.ResolveFileName(entry);
-  CString details = display.GetFileDetails(name);
-  // The stored lists carry the detail without its last character: the tab that ends
-  // the time and version-number forms, and the last real character of the others
-  // (a date of 03/15/95 is stored as 03/15/9). Files already saved rely on this form.
-  if (!details.IsEmpty()) details = details.Left(details.GetLength() - 1);
-  if (details.IsEmpty()) return name;
-  return details + ", " + name;
+  if (GetModuleHandle(entry) == 0) return CString(vk::model::MakeUnloadedEntry(entry.str()));
+  CString name = ModuleFileName(entry);
+  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name).str(), name.str()));
 }

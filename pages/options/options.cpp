@@ -2,6 +2,8 @@
 // every show-window message, and every change is written back at once.
 #include "pages/options/options.h"
 
+#include "model/options.h"
+
 COptions::COptions() : CPropertyPage(110, 0) {}
 COptions::~COptions() = default;
 
@@ -32,9 +34,9 @@ void COptions::OnShowWindow(BOOL show, UINT status) {
   m_nConfirm = static_cast<int16_t>(app->GetProfileInt("Options", "Confirm", 1));
   m_nDetails = static_cast<int16_t>(app->GetProfileInt("Options", "Details", 0));
   m_nCompare = static_cast<int16_t>(app->GetProfileInt("Options", "Compare", 1));
-  Check(1018)->SetCheck(m_nConfirm == 1 ? 1 : 0);
-  Check(1019)->SetCheck(m_nDetails == 1 ? 1 : 0);
-  Check(1024)->SetCheck(m_nCompare == 1 ? 1 : 0);
+  Check(1018)->SetCheck(vk::model::CheckStateOf(m_nConfirm));
+  Check(1019)->SetCheck(vk::model::CheckStateOf(m_nDetails));
+  Check(1024)->SetCheck(vk::model::CheckStateOf(m_nCompare));
   // The Save As list's selection goes back at once, -1 when the stored value had none.
   OnSelchangeSaveAs();
   UpdateWindow();
@@ -50,7 +52,7 @@ void COptions::OnDestroy() {
 }
 
 int16_t COptions::ReadCheck(int id, const char* key) {
-  int16_t value = Check(id)->GetCheck() == 1 ? 1 : 0;
+  int16_t value = vk::model::ValueOfCheck(Check(id)->GetCheck());
   AfxGetApp()->WriteProfileInt("Options", key, value);
   return value;
 }
@@ -63,11 +65,8 @@ void COptions::OnClickCompare() { m_nCompare = ReadCheck(1024, "Compare"); }
 
 void COptions::OnSelchangeDisplay() {
   CComboBox* display = Combo(1026);
-  int value = 0;
-  if (display->GetCount() > 0) {
-    value = display->GetCurSel();
-    if (value == CB_ERR) value = 0;
-  }
+  int count = display->GetCount();
+  int value = vk::model::DisplayValueOf(count, count > 0 ? display->GetCurSel() : CB_ERR);
   AfxGetApp()->WriteProfileInt("Options", "Display", value);
   UpdateWindow();
 }

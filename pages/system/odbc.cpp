@@ -2,6 +2,7 @@
 // ODBC... command and the report of the selected data sources.
 #include <vector>
 
+#include "model/modules.h"
 #include "pages/shared.h"
 #include "pages/system/system_page.h"
 
@@ -53,7 +54,7 @@ BOOL CSystem::FillOdbcList(CListBox* list, BOOL waiting) {
 
 void CSystem::OnOdbc() {
   // The selection is shown but not recorded: the next show puts back the recorded one.
-  FilterCombo()->SetCurSel(10);
+  FilterCombo()->SetCurSel(vk::model::kOdbcFilter);
   CListBox* list = SystemList();
   if (list->GetCount() > 0) list->ResetContent();
   GetDlgItem(1033)->SetWindowText("Print Selected ODBC");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/modules.h"
 #include "pages/shared.h"
 #include "pages/system/system_page.h"
 #include "platform/system.h"
@@ -71,7 +72,7 @@ void CSystem::PrintSelected() {
   CListBox* list = SystemList();
   CString text, title;
   // The report follows the combo's selection at the moment of printing.
-  if (FilterCombo()->GetCurSel() == 10) {
+  if (FilterCombo()->GetCurSel() == vk::model::kOdbcFilter) {
     text = MakeOdbcReport(list);
     title = "ODBC System";
   } else {

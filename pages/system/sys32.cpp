@@ -2,6 +2,7 @@
 // hide rebuilds its counters and its module combo.
 #include "pages/system/sys32.h"
 
+#include "model/modules.h"
 #include "pages/shared.h"
 
 CSys32::CSys32() : CPropertyPage(108, 0) {}
@@ -46,5 +47,5 @@ void CSys32::FillModuleCombo() {
 }
 
 CString CSys32::MakeModuleComboEntry(const MODULEENTRY& module) {
-  return CString(module.szModule) + ", " + CString(module.szExePath);
+  return CString(vk::model::MakeModuleComboEntry(module));
 }

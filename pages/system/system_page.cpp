@@ -2,15 +2,10 @@
 // file-type filter (or, with its last item, the ODBC data sources).
 #include "pages/system/system_page.h"
 
-#include "pages/config/configure.h"
+#include "model/modules.h"
 #include "pages/shared.h"
 
-namespace {
-
-// The filter item that shows the ODBC data sources instead of the modules.
-constexpr int kOdbcFilter = 10;
-
-}  // namespace
+using vk::model::kOdbcFilter;
 
 CSystem::CSystem() : CPropertyPage(105, 0) {}
 CSystem::~CSystem() = default;
@@ -77,13 +72,14 @@ void CSystem::FillSystemList() {
   GetDlgItem(1033)->SetWindowText("Print Selected Tasks");
   UpdateWindow();
 
-  CConfigure filter;
+  const char separator = vk::System().DirectorySeparator();
+  const vk::model::CaseMap cases = HostCase();
   MODULEENTRY me;
   me.dwSize = 276;
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    CString entry = MakeSystemEntry(me);
-    if (filter.FilterModuleName(entry, static_cast<int16_t>(index)) == "NOPE") continue;
-    if (list->AddString(entry) == LB_ERR) {
+    std::string entry = vk::model::MakeSystemEntry(me.szExePath, separator, cases);
+    if (!vk::model::FilterModuleName(entry, static_cast<int16_t>(index), cases)) continue;
+    if (list->AddString(entry.c_str()) == LB_ERR) {
       EndWaitCursor();
       MessageBox(nullptr, "Cannot add System Tasks to the ListBox.", kMessageCaption, MB_ICONERROR);
       return;
@@ -94,18 +90,9 @@ void CSystem::FillSystemList() {
 }
 
 CString CSystem::MakeSystemEntry(const MODULEENTRY& module) {
-  CString path(module.szExePath);
-  CString name = FileNameOf(path);
-  CString entry = name;
-  // Short names take a second tab so that the paths line up at the second tab stop.
-  if (name.GetLength() <= 7) entry += '\t';
-  entry += '\t';
-  CString lower = path;
-  AnsiLower(lower);
-  return entry + lower;
+  return CString(vk::model::MakeSystemEntry(module.szExePath, vk::System().DirectorySeparator(), HostCase()));
 }
 
 CString CSystem::MakeFileEntry(const MODULEENTRY& module) {
-  CString path(module.szExePath);
-  return FileNameOf(path) + ", " + path;
+  return CString(vk::model::MakeFileEntry(module.szExePath, vk::System().DirectorySeparator()));
 }

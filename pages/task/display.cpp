@@ -2,8 +2,9 @@
 // is loaded, plain or with its file detail.
 #include "pages/task/display.h"
 
+#include "model/snapshot_entries.h"
+#include "pages/module_files.h"
 #include "pages/shared.h"
-#include "profile/snapshot.h"
 
 CDisplay::CDisplay() : CPropertyPage(104, 0) {}
 CDisplay::~CDisplay() = default;
@@ -38,7 +39,7 @@ void CDisplay::FillList(const char* mode) {
   CListBox* list = TaskList();
   if (list->GetCount() > 0) list->ResetContent();
   if (value != "None.")
-    for (const CString& item : SnapshotEntries(value)) AddTaskEntry(item, mode);
+    for (const std::string& item : vk::model::SnapshotEntries(value.str())) AddTaskEntry(item, mode);
   if (list->GetCount() > 0) {
     if (list->SetCurSel(0) != LB_ERR && GetListItemText(list, 0) != "None.") {
       GetDlgItem(1004)->EnableWindow(TRUE);
@@ -57,47 +58,10 @@ void CDisplay::FillList(const char* mode) {
 
 void CDisplay::AddTaskEntry(const CString& item, const CString& mode) {
   if (GetModuleHandle(item) == 0) return;
-  CString entry;
-  if (mode == "DETAIL") {
-    CString name = ResolveFileName(item);
-    CString details = GetFileDetails(name);
-    if (details.IsEmpty()) {
-      entry = name;
-    } else {
-      entry = details;
-      if (details.GetLength() < 10) entry += '\t';
-      if (details == "No Info.") entry += '\t';
-      // Details of ten characters or more that carry no tab of their own still need one,
-      // so that the name after the last tab is the entry's name.
-      if (details.GetLength() >= 10 && details[details.GetLength() - 1] != '\t') entry += '\t';
-      entry += name;
-    }
-  } else {
-    entry = ResolveFileName(item);
-  }
+  CString entry = ResolveFileName(item);
+  if (mode == "DETAIL") entry = vk::model::MakeTaskDetailEntry(GetFileDetails(entry).str(), entry.str());
   if (TaskList()->AddString(entry) == LB_ERR)
     MessageBox(nullptr, "Cannot add detailed Task to Task list.", kMessageCaption, MB_ICONERROR);
 }
 
-CString CDisplay::ResolveFileName(const CString& item) {
-  if (item.Find('.') >= 0) {
-    CString upper = item;
-    AnsiUpper(upper);
-    return upper;
-  }
-  // An item without an extension names a loaded module: the result is that module's
-  // file name, in capitals (the item itself in capitals when no module has the name).
-  CString wanted = item;
-  AnsiUpper(wanted);
-  MODULEENTRY me;
-  me.dwSize = 276;
-  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    CString module(me.szModule);
-    AnsiUpper(module);
-    if (module != wanted) continue;
-    CString file = FileNameOf(CString(me.szExePath));
-    AnsiUpper(file);
-    return file;
-  }
-  return wanted;
-}
+CString CDisplay::ResolveFileName(const CString& item) { return ModuleFileName(item); }

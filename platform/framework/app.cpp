@@ -1,4 +1,6 @@
 // The application object and the profile functions on the program's file names.
+#include <fstream>
+
 #include "platform/framework/frontend.h"
 #include "platform/framework/wnd.h"
 #include "platform/ini/engine.h"
@@ -95,6 +97,16 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   if (vk::System().ComposedProfile(fileName ? fileName : "", text)) return FALSE;  // read only
   std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", true);
   return vk::ini::WriteString(path, section, key, value, vk::System().NewLine()) ? TRUE : FALSE;
+}
+
+std::optional<std::string> vk::fw::ReadProfileFile(const char* fileName) {
+  return vk::ini::ReadFile(vk::System().ResolveProfilePath(fileName ? fileName : "", false));
+}
+
+bool vk::fw::WriteProfileFile(const char* fileName, const std::string& text) {
+  std::ofstream file(vk::System().ResolveProfilePath(fileName ? fileName : "", true), std::ios::binary | std::ios::trunc);
+  file << text;
+  return static_cast<bool>(file);
 }
 
 void AnsiUpper(CString& text) { vk::System().AnsiUpper(text.str()); }

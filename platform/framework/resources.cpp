@@ -15,4 +15,8 @@ bool BitmapSize(const char* name, int& width, int& height) {
   return table.bitmapSize && table.bitmapSize(name, width, height);
 }
 
+const char* const* BitmapArt(const char* name, int& columns, int& rows) {
+  return table.bitmapArt ? table.bitmapArt(name, columns, rows) : nullptr;
+}
+
 }  // namespace vk::fw

@@ -19,11 +19,15 @@ struct Resources {
   const char* (*findString)(UINT id) = nullptr;
   // Size in pixels of a named bitmap; false when there is none.
   bool (*bitmapSize)(const char* name, int& width, int& height) = nullptr;
+  // A named bitmap as text art for a terminal: `rows` strings of `columns` characters
+  // each; nullptr when there is none.
+  const char* const* (*bitmapArt)(const char* name, int& columns, int& rows) = nullptr;
 };
 
 void SetResources(const Resources& resources);
 const DialogTemplate* FindDialog(int id);
 const char* FindString(UINT id);
 bool BitmapSize(const char* name, int& width, int& height);
+const char* const* BitmapArt(const char* name, int& columns, int& rows);
 
 }  // namespace vk::fw

@@ -493,6 +493,16 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 
+namespace vk::fw {
+
+// A profile file exactly as stored, found as the profile functions find `fileName` (a
+// bare name lives in the profile folder); nothing when there is no such file.
+std::optional<std::string> ReadProfileFile(const char* fileName);
+// Replaces the whole file that `fileName` names for writing with `text`.
+bool WriteProfileFile(const char* fileName, const std::string& text);
+
+}  // namespace vk::fw
+
 // Case mapping of the host, in place and as a copy.
 void AnsiUpper(CString& text);
 void AnsiLower(CString& text);

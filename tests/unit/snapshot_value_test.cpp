@@ -1,9 +1,10 @@
-// Snapshot values: joining, splitting (plain and display) and the two entry forms.
+// Snapshot values split into lists (plain and display), and the list kinds.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "model/snapshot_entries.h"
 #include "platform/framework/frontend.h"
 #include "profile/snapshot.h"
 
@@ -32,20 +33,6 @@ class SnapshotTest : public ::testing::Test {
   void TearDown() override { vk::fw::SetFrontEnd(nullptr); }
   BoxRecorder recorder_;
 };
-
-TEST(SnapshotJoin, EveryEntryIsFollowedBySeparator) {
-  struct Case {
-    std::vector<CString> entries;
-    const char* value;
-  } cases[] = {
-      {{}, ""},
-      {{"alpha", "beta"}, "alpha;beta;"},
-      {{""}, ";"},                // an empty entry is a lone separator
-      {{"a;b", "c"}, "a;b;c;"},   // nothing is escaped
-      {{"x,\t y"}, "x,\t y;"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(JoinSnapshot(c.entries), c.value) << c.value;
-}
 
 TEST_F(SnapshotTest, SplitKeepsOnlyEntriesEndedBySeparator) {
   struct Case {
@@ -76,7 +63,7 @@ TEST_F(SnapshotTest, SplitKeepsOnlyEntriesEndedBySeparator) {
 }
 
 TEST_F(SnapshotTest, SeparatorInsideEntryComesBackAsTwoEntries) {
-  CString value = JoinSnapshot({"first;second", "third"});
+  CString value(vk::model::JoinSnapshot({"first;second", "third"}));
   EXPECT_EQ(value, "first;second;third;");
   CListBox list;
   SplitSnapshot(value, &list, SnapshotMode::Plain);
@@ -100,29 +87,6 @@ TEST_F(SnapshotTest, ListOutOfSpaceMissesEntryAndGoesOn) {
   EXPECT_EQ(SplitSnapshot("a;b;c;", &list, SnapshotMode::Plain), TRUE);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"a"}));
   EXPECT_TRUE(recorder_.boxes.empty());
-}
-
-TEST(SnapshotEntryForms, DisplayAndBack) {
-  struct Case {
-    const char* stored;
-    const char* display;
-    const char* savedBack;
-  } cases[] = {
-      {"abc,def", "abc\t\tdef", "abc,def"},
-      {"abcdefgh,x", "abcdefgh\t\tx", "abcdefgh,x"},   // comma at position 8
-      {"abcdefghi,x", "abcdefghi\tx", "abcdefghi,x"},  // comma at position 9
-      {"01/31/9, NOTEPAD.EXE", "01/31/9\t\t NOTEPAD.EXE", "01/31/9, NOTEPAD.EXE"},
-      {"a,b,c", "a\t\tb\t\tc", "a,bc"},  // a second comma does not survive
-      {",x", "\t\tx", ",x"},
-      {"plain", "plain", "plain"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EntryToDisplay(c.stored), c.display) << c.stored;
-    EXPECT_EQ(EntryFromDisplay(EntryToDisplay(c.stored)), c.savedBack) << c.stored;
-  }
-  // Tabs already in a text: the first becomes the comma, the rest go.
-  EXPECT_EQ(EntryFromDisplay("a\tb\t\tc"), "a,bc");
 }
 
 TEST(SnapshotKinds, SectionsAndCaptions) {

@@ -22,6 +22,7 @@
 #include "platform/framework/resources.h"
 #include "res/dialogs.h"
 #include "res/logo.h"
+#include "res/program_resources.h"
 #include "res/strings.h"
 #include "ui/tui/decoder.h"
 #include "ui/tui/layout.h"
@@ -96,19 +97,12 @@ class StepFrontEnd : public fw::FrontEnd {
   std::deque<tui::InputEvent> events_;
 };
 
-inline bool LogoSize(const char* name, int& width, int& height) {
-  if (res::FindLogo(name).width == 0) return false;
-  width = res::kLogoPixelWidth;
-  height = res::kLogoPixelHeight;
-  return true;
-}
-
 class TuiTest : public ::testing::Test {
  protected:
   static constexpr int kCols = 100, kRows = 35;
 
   void SetUp() override {
-    fw::SetResources({&res::FindDialog, &res::FindString, &LogoSize});
+    fw::SetResources(res::ProgramResources());
     std::string error;
     machine = sim::SimMachine::Load(VORKANE_SOURCE_DIR "/examples/win31.ini", error);
     ASSERT_TRUE(machine) << error;

@@ -408,7 +408,9 @@ const fw::DialogTemplate* LabelledDialogs(int id) {
 }
 
 TEST_F(TuiTest, ALabelsLetterFocusesTheControlAfterIt) {
-  fw::SetResources({&LabelledDialogs, &res::FindString, &LogoSize});
+  fw::Resources resources = res::ProgramResources();
+  resources.findDialog = &LabelledDialogs;
+  fw::SetResources(resources);
   CDialog dialog(9001);
   Do([this] {
     EXPECT_EQ(FocusId(), 100);

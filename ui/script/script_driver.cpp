@@ -6,7 +6,6 @@
 
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
-#include "platform/ini/engine.h"
 #include "platform/quote.h"
 #include "platform/system.h"
 
@@ -38,9 +37,9 @@ const char* ResultName(int result) {
   }
 }
 
-// Prints a stored file line by line after "| ", or "(no file)".
-void PrintFile(std::ostream& out, const std::string& path) {
-  auto text = vk::ini::ReadFile(path);
+// Prints a stored profile file line by line after "| ", or "(no file)".
+void PrintFile(std::ostream& out, const std::string& name) {
+  auto text = vk::fw::ReadProfileFile(name.c_str());
   if (!text) {
     out << "(no file)\n";
     return;
@@ -330,10 +329,10 @@ void ScriptDriver::Execute(const std::vector<std::string>& w, int ln, bool ended
     for (const auto& line : vk::System().TakeLog()) out_ << line << '\n';
   } else if (cmd == "profile") {
     need(1, "profile");
-    PrintFile(out_, vk::System().ResolveProfilePath(AfxGetApp()->m_pszProfileName, false));
+    PrintFile(out_, AfxGetApp()->m_pszProfileName);
   } else if (cmd == "cat") {
     need(2, "cat PATH");
-    PrintFile(out_, vk::System().ResolveProfilePath(w[1], false));
+    PrintFile(out_, w[1]);
   } else if (cmd == "wait") {
     need(1, "wait");
     out_ << "wait " << vk::fw::WaitCursorCount() << '\n';
@@ -342,10 +341,7 @@ void ScriptDriver::Execute(const std::vector<std::string>& w, int ln, bool ended
     AfxGetApp()->WriteProfileString(w[1].c_str(), w[2].c_str(), w[3].c_str());
   } else if (cmd == "write-file") {
     need(3, "write-file PATH TEXT");
-    std::string path = vk::System().ResolveProfilePath(w[1], true);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << w[2];
-    if (!file) throw ScriptError(ln, "cannot write " + w[1]);
+    if (!vk::fw::WriteProfileFile(w[1].c_str(), w[2])) throw ScriptError(ln, "cannot write " + w[1]);
   } else if (cmd == "sim") {
     if (!hooks_.simCommand) throw ScriptError(ln, "sim commands need --scenario");
     std::vector<std::string> args(w.begin() + 1, w.end());

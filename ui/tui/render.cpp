@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/frontend.h"
-#include "res/logo.h"
+#include "platform/framework/resources.h"
 #include "ui/tui/layout.h"
 
 namespace vk::tui {
@@ -347,7 +347,7 @@ class Painter {
       case ControlKind::GroupBox: GroupBox(c, r); break;
       case ControlKind::PushButton: Button(top, c, r, occ, focused, isDefault, active); break;
       case ControlKind::OwnerDraw:
-        if (vk::res::FindLogo(c.GetWindowText().c_str()).width > 0) Logo(top, c, r, focused, active);
+        if (HasArt(c)) Logo(top, c, r, focused, active);
         else Button(top, c, r, occ, focused, false, active);
         break;
       case ControlKind::CheckBox: CheckBox(top, c, r, occ, focused, active); break;
@@ -405,10 +405,16 @@ class Painter {
     if (focused) b_.SetCursor(x, y);
   }
 
+  static bool HasArt(CWnd& c) {
+    int columns = 0, rows = 0;
+    return vk::fw::BitmapArt(c.GetWindowText().c_str(), columns, rows) != nullptr;
+  }
+
   void Logo(CWnd& top, CWnd& c, const CellRect& r, bool focused, bool active) {
-    const vk::res::Logo& logo = vk::res::FindLogo(c.GetWindowText().c_str());
+    int columns = 0, rows = 0;
+    const char* const* art = vk::fw::BitmapArt(c.GetWindowText().c_str(), columns, rows);
     b_.PushClip(r);
-    for (int row = 0; row < logo.height; ++row) b_.Text(r.x, r.y + row, logo.rows[row], Role::Face);
+    for (int row = 0; row < rows; ++row) b_.Text(r.x, r.y + row, art[row], Role::Face);
     b_.PopClip();
     AddHit(r, HitKind::Control, &top, &c, 0, active);
     if (focused) b_.SetCursor(r.x, r.y);

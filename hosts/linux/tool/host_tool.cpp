@@ -3,10 +3,6 @@
 //
 //   vorkane_hosttool keys NAME SECTION   key names of SECTION, one a line
 //   vorkane_hosttool text NAME           the whole text
-//
-// The file sits under hosts/, whose sources all go into the core library; its body is
-// compiled only for the tool's own target, so the library never carries a main().
-#ifdef VORKANE_HOST_TOOL_MAIN
 
 #include <cerrno>
 #include <cstdio>
@@ -62,5 +58,3 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
-
-#endif  // VORKANE_HOST_TOOL_MAIN

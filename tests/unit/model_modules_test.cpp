@@ -1,24 +1,17 @@
-// The module-type filter and the two entry forms the System page makes from a module.
-
+// The rules on loaded modules: the module-type filter and the entry forms made from a
+// module's path.
 #include <gtest/gtest.h>
 
-#include "pages/config/configure.h"
-#include "pages/system/system_page.h"
-#include "tests/unit/system_fixtures.h"
+#include "model/modules.h"
 
-namespace vk::systest {
+namespace vk::model {
 namespace {
 
-class SystemEntries : public PageTest {
- protected:
-  void SetUp() override { LoadMachine(""); }
-};
-
-TEST_F(SystemEntries, FilterTable) {
+TEST(ModuleFilter, Table) {
   struct Case {
     const char* entry;
     int16_t index;
-    const char* result;
+    const char* result;  // kRejectMarker for a rejected entry
   } cases[] = {
       {"KRNL386.EXE, C:\\WINDOWS\\SYSTEM\\KRNL386.EXE", 4, "krnl386.exe"},
       {"KRNL386.EXE, C:\\WINDOWS\\SYSTEM\\KRNL386.EXE", 5, "krnl386.exe"},
@@ -54,14 +47,13 @@ TEST_F(SystemEntries, FilterTable) {
       // System list entries carry tabs, not a comma: the name part is the whole entry.
       {"GDI.EXE\t\tc:\\windows\\system\\gdi.exe", 4, "gdi.exe\t\tc:\\windows\\system\\gdi.exe"},
   };
-  CConfigure config;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.entry) + " @ " + std::to_string(c.index));
-    EXPECT_EQ(config.FilterModuleName(c.entry, c.index).str(), c.result);
+    EXPECT_EQ(FilterModuleName(c.entry, c.index, AsciiCase()).value_or(kRejectMarker), c.result);
   }
 }
 
-TEST_F(SystemEntries, SystemAndFileEntries) {
+TEST(ModuleEntries, SystemAndFileEntries) {
   struct Case {
     char separator;
     const char* path;
@@ -86,17 +78,16 @@ TEST_F(SystemEntries, SystemAndFileEntries) {
       {'/', "C:\\WINDOWS\\GDI.EXE", "C:\\WINDOWS\\GDI.EXE\tc:\\windows\\gdi.exe",
        "C:\\WINDOWS\\GDI.EXE, C:\\WINDOWS\\GDI.EXE"},
   };
-  CSystem page;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    host->separator = c.separator;
-    MODULEENTRY module;
-    module.szModule = "ANY";
-    module.szExePath = c.path;
-    EXPECT_EQ(page.MakeSystemEntry(module).str(), c.systemEntry);
-    EXPECT_EQ(page.MakeFileEntry(module).str(), c.fileEntry);
+    EXPECT_EQ(MakeSystemEntry(c.path, c.separator, AsciiCase()), c.systemEntry);
+    EXPECT_EQ(MakeFileEntry(c.path, c.separator), c.fileEntry);
   }
+  MODULEENTRY module;
+  module.szModule = "GDI";
+  module.szExePath = "C:\WINDOWS\SYSTEM\GDI.EXE";
+  EXPECT_EQ(MakeModuleComboEntry(module), "GDI, C:\WINDOWS\SYSTEM\GDI.EXE");
 }
 
 }  // namespace
-}  // namespace vk::systest
+}  // namespace vk::model

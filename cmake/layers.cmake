@@ -1,0 +1,36 @@
+# The layers are separate targets, and each one compiles against an include root that
+# holds only what it may include. An include root is a folder in the build tree with
+# symbolic links to the allowed files and folders of the source tree, at their own
+# relative paths, so "platform/types.h" names the same file from every layer while a
+# forbidden include ("hosts/sim/sim_machine.h" from the pages, say) is not found.
+#
+#   vorkane_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <path>...)
+#
+# gives <target> an include root with the listed paths (files or folders, relative to
+# the source tree) in the given scope. A layer library lists its own folder PUBLIC and
+# links the layers it may use PRIVATE, so what it may include does not leak to its users.
+function(vorkane_include_root target scope)
+  string(TOLOWER ${scope} kind)
+  set(root ${CMAKE_BINARY_DIR}/include/${target}/${kind})
+  file(REMOVE_RECURSE ${root})
+  foreach(path ${ARGN})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      message(FATAL_ERROR "vorkane_include_root(${target}): no ${path} in the source tree")
+    endif()
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# A static library of the sources under <folder> (recursively, minus EXCLUDE regexes).
+#   vorkane_layer(<target> <folder> [EXCLUDE <regex>...])
+function(vorkane_layer target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(regex ${arg_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${regex}")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+endfunction()

@@ -1,0 +1,79 @@
+#include "model/snapshot_entries.h"
+
+#include "model/texts.h"
+
+namespace vk::model {
+
+std::string JoinSnapshot(const std::vector<std::string>& entries) {
+  std::string value;
+  for (const std::string& entry : entries) {
+    value += entry;
+    value += ';';
+  }
+  return value;
+}
+
+std::vector<std::string> SnapshotEntries(std::string_view value) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (size_t end = value.find(';'); end != std::string_view::npos; end = value.find(';', start)) {
+    if (end > start) entries.emplace_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return entries;
+}
+
+std::string EntryToDisplay(std::string_view entry) {
+  std::string text;
+  text.reserve(entry.size() + 2);
+  for (size_t j = 0; j < entry.size(); ++j) {
+    char c = entry[j];
+    if (c != ',')
+      text += c;
+    else
+      text += j < 9 ? "\t\t" : "\t";
+  }
+  return text;
+}
+
+std::string EntryFromDisplay(std::string_view text) {
+  std::string entry;
+  entry.reserve(text.size());
+  bool first = true;
+  for (char c : text) {
+    if (c != '\t') {
+      entry += c;
+    } else if (first) {
+      entry += ',';
+      first = false;
+    }
+  }
+  return entry;
+}
+
+std::string MakeDetailedEntry(std::string_view details, std::string_view name) {
+  // The stored lists carry the detail without its last character: the tab that ends the
+  // time and version-number forms, and the last real character of the others.
+  if (!details.empty()) details.remove_suffix(1);
+  if (details.empty()) return std::string(name);
+  std::string entry(details);
+  entry += ", ";
+  entry += name;
+  return entry;
+}
+
+std::string MakeUnloadedEntry(std::string_view entry) { return std::string(kNoInfo) + ", " + std::string(entry); }
+
+std::string MakeTaskDetailEntry(std::string_view details, std::string_view name) {
+  if (details.empty()) return std::string(name);
+  std::string entry(details);
+  if (details.size() < 10) entry += '\t';
+  if (details == kNoInfo) entry += '\t';
+  // Details of ten characters or more that carry no tab of their own still need one, so
+  // that the name after the last tab is the entry's name.
+  if (details.size() >= 10 && details.back() != '\t') entry += '\t';
+  entry += name;
+  return entry;
+}
+
+}  // namespace vk::model

@@ -1,0 +1,40 @@
+// Snapshot values and the forms of their entries: a list kept as one profile value, every
+// entry followed by ";"; the display form the lists show; the detailed form the Master
+// and Slave lists store; the Task page's detailed line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vk::model {
+
+// The entries in the given order, each followed by ";". Nothing is checked: an empty
+// entry gives a lone ";", and a ";" inside an entry is written as it is.
+std::string JoinSnapshot(const std::vector<std::string>& entries);
+
+// The entries of a snapshot value in value order: the texts that a ";" ends, empty ones
+// (a leading or doubled ";") left out; text after the last ";" is no entry.
+std::vector<std::string> SnapshotEntries(std::string_view value);
+
+// The display form: every comma becomes two tabs when fewer than nine characters of the
+// entry precede it, one tab otherwise.
+std::string EntryToDisplay(std::string_view entry);
+
+// The stored form of a displayed entry: the first tab becomes ",", later tabs are dropped.
+std::string EntryFromDisplay(std::string_view text);
+
+// The Master and Slave form of an entry whose module is loaded, from its file detail and
+// its file name: the detail without its last character, ", ", the name; the name alone
+// when the detail is empty or one character long. Files already saved rely on this form
+// (a date of 03/15/95 is stored as 03/15/9).
+std::string MakeDetailedEntry(std::string_view details, std::string_view name);
+
+// The Master and Slave form of an entry whose module is not loaded.
+std::string MakeUnloadedEntry(std::string_view entry);
+
+// The Task page's line for a loaded file with its detail: the detail, tabs so that the
+// name sits after the last tab, the name; the name alone when there is no detail.
+std::string MakeTaskDetailEntry(std::string_view details, std::string_view name);
+
+}  // namespace vk::model

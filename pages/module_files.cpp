@@ -1,0 +1,92 @@
+#include "pages/module_files.h"
+
+#include <cstring>
+
+#include "model/file_details.h"
+#include "model/modules.h"
+#include "model/profile_keys.h"
+#include "model/texts.h"
+#include "pages/shared.h"
+#include "platform/system.h"
+#include "platform/version.h"
+
+using vk::model::kNoInfo;
+
+CString ModuleFileName(const CString& item) {
+  CString wanted = item;
+  AnsiUpper(wanted);
+  if (item.Find('.') >= 0) return wanted;
+  MODULEENTRY me;
+  me.dwSize = 276;
+  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
+    CString module(me.szModule);
+    AnsiUpper(module);
+    if (module != wanted) continue;
+    CString file = FileNameOf(CString(me.szExePath));
+    AnsiUpper(file);
+    return file;
+  }
+  return wanted;
+}
+
+CString ModulePathOf(const CString& fileName) {
+  // A name without "." is its own base (an empty base would match nothing and hand back
+  // another module's file).
+  std::string base = vk::model::BaseNameOf(fileName.str());
+  CString upperName = fileName;
+  AnsiUpper(upperName);
+  CString first;
+  bool found = false;
+  MODULEENTRY me;
+  me.dwSize = 276;
+  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
+    if (lstrcmp(me.szModule.c_str(), base.c_str()) != 0) continue;
+    // Several modules may share a module name on a modern machine: the one whose file
+    // is the given name wins, otherwise the first.
+    CString file = FileNameOf(CString(me.szExePath));
+    AnsiUpper(file);
+    if (file == upperName) return CString(me.szExePath);
+    if (!found) {
+      first = me.szExePath;
+      found = true;
+    }
+  }
+  // No module of that name: an empty path, whose details read as "No Info.".
+  return first;
+}
+
+CString FileDetailsOf(const CString& fileName) {
+  const auto& display = vk::model::keys::kDisplay;
+  int kind = AfxGetApp()->GetProfileInt(display.section, display.name, display.fallback);
+  CString path = ModulePathOf(fileName);
+  if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, path);
+  int file = vk::System().DosOpen(path.str());
+  if (file < 0) return kNoInfo;
+  WORD date = 0, time = 0;
+  bool stamped = vk::System().DosGetFileTime(file, date, time);
+  vk::System().DosClose(file);
+  if (!stamped) return kNoInfo;
+  return CString(vk::model::FormatStampDetail(kind, date, time));
+}
+
+CString VersionTextOf(int kind, const CString& path) {
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSize(path, &handle);
+  if (size == 0) return kNoInfo;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (mem == 0) return kNoInfo;
+  void* block = GlobalLock(mem);
+  CString text = kNoInfo;
+  void* value = nullptr;
+  UINT length = 0;
+  // A resource that cannot be read or holds no fixed block reads as no information.
+  if (block && GetFileVersionInfo(path, handle, size, block) && vk::model::VersionBlockFits(block, size) &&
+      VerQueryValue(block, "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+    VS_FIXEDFILEINFO info;
+    std::memcpy(&info, value, sizeof info);
+    text = vk::model::FormatVersionInfo(kind, info);
+  }
+  GlobalUnlock(mem);
+  GlobalFree(mem);
+  return text;
+}

@@ -1,0 +1,22 @@
+// What the Task and Config pages ask of the loaded modules: the file name a configuration
+// item stands for, the path of a loaded file, and its file detail. Nothing is cached: every
+// call walks the modules and reads the file again.
+#pragma once
+
+#include "platform/framework/wnd.h"
+
+// A configuration item as a file name in capitals: an item with a "." is its own file
+// name; one without names a loaded module, whose file name it becomes (the item itself
+// when no module has that name).
+CString ModuleFileName(const CString& item);
+
+// The path of the loaded module whose file is `fileName`: among the modules named by the
+// text before its first ".", the one whose file is that name, else the first; empty when
+// there is none.
+CString ModulePathOf(const CString& fileName);
+
+// The file detail of [Options] Display for the loaded file `fileName`.
+CString FileDetailsOf(const CString& fileName);
+
+// A version detail of the file at `path`, "No Info." when it has none or it cannot be read.
+CString VersionTextOf(int kind, const CString& path);

@@ -1,0 +1,44 @@
+// The records the system services fill: tasks, modules and the fixed block of a version
+// resource. Plain values, so the rules that read them need nothing but this header.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/types.h"
+
+struct TASKENTRY {
+  DWORD dwSize = 40;
+  HTASK hTask = 0;
+  std::string szModule;
+  // Host bookkeeping for TaskNext: position of this record in the walk.
+  size_t walkIndex = 0;
+};
+
+struct MODULEENTRY {
+  DWORD dwSize = 276;
+  std::string szModule;
+  HMODULE hModule = 0;
+  WORD wcUsage = 0;
+  std::string szExePath;
+  WORD wNext = 0;
+  // Host bookkeeping for ModuleNext: position of this record in the walk.
+  size_t walkIndex = 0;
+};
+
+// The fixed file-information block of a version resource (published layout, 52 bytes).
+struct VS_FIXEDFILEINFO {
+  DWORD dwSignature = 0;
+  DWORD dwStrucVersion = 0;
+  DWORD dwFileVersionMS = 0;
+  DWORD dwFileVersionLS = 0;
+  DWORD dwProductVersionMS = 0;
+  DWORD dwProductVersionLS = 0;
+  DWORD dwFileFlagsMask = 0;
+  DWORD dwFileFlags = 0;
+  DWORD dwFileOS = 0;
+  DWORD dwFileType = 0;
+  DWORD dwFileSubtype = 0;
+  DWORD dwFileDateMS = 0;
+  DWORD dwFileDateLS = 0;
+};
