@@ -1,6 +1,7 @@
 // The scenario reader and the script driver's "sim" commands: both change the machine
 // through the same few setters, so a value means the same in a file and in a script.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,29 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
     }
     if (!inSection) {
       reason = "key \"" + Trim(line.substr(0, eq)) + "\" before the first section";
+      return number;
+    }
+  }
+  return 0;
+}
+
+// The first line, by number, that holds a control byte other than tab (line ends aside),
+// 0 when none does. Names and paths are compared and handed to the file system as C
+// strings, where a NUL would end them early: "S\..<NUL>x" is one name to the reader
+// and ".." to the folder it names.
+int FirstControlLine(std::string_view text, std::string& reason) {
+  int number = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      ++number;
+    } else if (c == '\n') {
+      ++number;
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      reason = c == 0 ? std::string("NUL byte in the line") : "control character " + std::string(hex) + " in the line";
       return number;
     }
   }
@@ -233,10 +257,19 @@ struct SimMachine::Parser {
     std::unique_ptr<SimMachine> machine(new SimMachine());
     const std::string content = StripComments(text);
     std::string strayReason;
-    const int strayLine = FirstStrayLine(content, strayReason);
+    int strayLine = FirstStrayLine(content, strayReason);
+    std::string controlReason;
+    // On the text as written: a control byte in a comment is refused as well.
+    const int controlLine = FirstControlLine(text, controlReason);
+    const bool control = controlLine != 0 && (strayLine == 0 || controlLine <= strayLine);
+    if (control) {
+      strayLine = controlLine;
+      strayReason = controlReason;
+    }
     // The first mistake in the file is reported, whether a stray line or a bad value.
     auto fail = [&](int line, const std::string& reason) {
-      bool stray = strayLine != 0 && strayLine < line;
+      // A control byte also goes before what is wrong with the value on its own line.
+      bool stray = strayLine != 0 && (strayLine < line || (control && strayLine == line));
       error = file + ":" + std::to_string(stray ? strayLine : line) + ": " +
               (stray ? strayReason : reason);
       return nullptr;

@@ -101,6 +101,28 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
   }
 }
 
+TEST(SimScenario, ControlBytesAreRefusedWithTheirLine) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"[Machine]\nCurrentDirectory=S\\..\0\\x\n"s, "<scenario>:2: NUL byte in the line"},
+      {"[Machine]\r\n\r\nProgram=C:\\A\x1b.EXE\r\n"s, "<scenario>:3: control character 0x1B in the line"},
+      {"[Machine]\rFreeSpace=1\r[Modules]\x7f\r"s, "<scenario>:3: control character 0x7F in the line"},
+      {"[Machine]\n; a comment\x01\n"s, "<scenario>:2: control character 0x01 in the line"},
+      {"\0"s, "<scenario>:1: NUL byte in the line"},
+      // The first mistake wins, whichever kind it is.
+      {"[Machine]\nstray\nFreeSpace=\0\n"s, "<scenario>:2: not a [section], key=value or comment: \"stray\""},
+      {"[Machine]\nFreeSpace=\x02\nstray\n"s, "<scenario>:2: control character 0x02 in the line"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string error;
+    EXPECT_EQ(nullptr, SimMachine::FromText(text, error)) << testing::PrintToString(text);
+    EXPECT_EQ(expected, error) << testing::PrintToString(text);
+  }
+  // Tabs stay allowed, inside values as around them.
+  std::string error;
+  EXPECT_NE(nullptr, SimMachine::FromText("[Machine]\n\tFreeSpace\t=\t900\t\n[Windows]\n1=a\tb\n", error)) << error;
+}
+
 TEST(SimScenario, EmptyScenarioHasTheDefaults) {
   auto m = Make("");
   EXPECT_EQ("C:\\VORKANE\\VORKANE.EXE", m->ProgramPath());

@@ -78,6 +78,11 @@ TEST(TuiDecoder, KeySequencesFromTheTable) {
       // Reports we do not use are swallowed whole.
       {"\x1b[I\x1b[O\x1b[?1;2cq", "q"},
       {"\x1b[99~x", "x"},
+      // Numbers of any length are capped, never overflowed.
+      {"\x1bO99999999999A", "Ctrl+Alt+Shift+Up"},
+      {"\x1b\x1bO99999999999999999999B", "Ctrl+Alt+Shift+Down"},
+      {"\x1b[99999999999;99999999999A", "Ctrl+Alt+Shift+Up"},
+      {"\x1b[99999999999999~x", "x"},
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes[0] == '\0' ? std::string(1, '\0') : std::string(c.bytes);
@@ -100,6 +105,7 @@ TEST(TuiDecoder, MouseReports) {
       {"\x1b[M !!", "press 0 at 0,0"},
       {"\x1b[M#*+", "release 0 at 9,10"},
       {"\x1b[M`!!", "wheel up at 0,0"},
+      {"\x1b[<0;99999999999;99999999999M", "press 0 at 99999,99999"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode({c.bytes}), c.events) << testing::PrintToString(std::string(c.bytes));
 }

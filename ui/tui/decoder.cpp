@@ -23,6 +23,15 @@ InputEvent CharOf(char32_t ch, bool alt = false, bool ctrl = false) {
   return e;
 }
 
+// Every number in a sequence is read through this: the terminal (or whatever writes to
+// it) may send any number of digits, and no key or cell needs more than this.
+constexpr int kNumberCap = 100000;
+
+void AddDigit(int& value, char digit) {
+  value = value * 10 + (digit - '0');
+  if (value > kNumberCap) value = kNumberCap;
+}
+
 // The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 void ApplyModifiers(KeyEvent& key, int param) {
   if (param < 2) return;
@@ -187,7 +196,7 @@ size_t InputDecoder::DecodeSs3(size_t start, bool alt, bool final, std::vector<I
   const size_t n = pending_.size();
   size_t i = start;
   int modifier = 0;
-  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') modifier = modifier * 10 + (pending_[i++] - '0');
+  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') AddDigit(modifier, pending_[i++]);
   if (i >= n) return final ? n : 0;
   char c = pending_[i];
   Key key;
@@ -243,9 +252,8 @@ size_t InputDecoder::DecodeCsi(size_t start, bool alt, bool final, std::vector<I
     for (size_t k = sgrMouse ? 1 : 0; k < params.size(); ++k) {
       char ch = params[k];
       if (ch >= '0' && ch <= '9') {
-        v = v * 10 + (ch - '0');
+        AddDigit(v, ch);
         any = true;
-        if (v > 100000) v = 100000;
       } else if (ch == ';') {
         p.push_back(any ? v : 0);
         v = 0;
