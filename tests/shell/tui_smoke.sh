@@ -5,75 +5,10 @@
 #
 # Usage: tui_smoke.sh VORKANE_BINARY SOURCE_DIR. Needs tmux.
 set -u
-. "$(dirname "$0")/lib/skip.sh"
+. "$(dirname "$0")/lib/tui.sh"
+tui_setup "$@"
 
-bin=$1
-src=$2
-
-command -v tmux >/dev/null 2>&1 || skip "tmux is not installed (Debian package tmux)"
-
-work=$(mktemp -d)
-sock="vorkane-test-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*"
-  if [ -f "$work/screen" ]; then
-    echo "--- screen"
-    cat "$work/screen"
-  fi
-  exit 1
-}
-
-screen() { tm capture-pane -p -t smoke >"$work/screen" 2>/dev/null; }
-
-# Waits up to 10 seconds until the screen shows every text given.
-wait_for() {
-  local tries=0 text missing
-  while :; do
-    screen
-    missing=
-    for text in "$@"; do
-      grep -qF -- "$text" "$work/screen" || { missing=$text; break; }
-    done
-    [ -z "$missing" ] && return 0
-    tries=$((tries + 1))
-    [ $tries -ge 100 ] && fail "\"$missing\" did not appear"
-    sleep 0.1
-  done
-}
-
-# Waits up to 10 seconds until the screen no longer shows the text.
-wait_gone() {
-  local tries=0
-  while :; do
-    screen
-    grep -qF -- "$1" "$work/screen" || return 0
-    tries=$((tries + 1))
-    [ $tries -ge 100 ] && fail "\"$1\" did not go away"
-    sleep 0.1
-  done
-}
-
-keys() { tm send-keys -t smoke "$@"; }
-
-mkdir -p "$work/home" "$work/config"
-cat >"$work/run.sh" <<EOF
-#!/bin/sh
-export TERM=xterm-256color HOME='$work/home' XDG_CONFIG_HOME='$work/config'
-'$bin' --scenario '$src/examples/win31.ini' 2>'$work/stderr'
-echo \$? >'$work/status'
-EOF
-chmod +x "$work/run.sh"
-
-tm new-session -d -s smoke -x 100 -y 35 "$work/run.sh" || fail "tmux did not start"
+tui_start smoke 100 35 xterm-256color --scenario "$src/examples/win31.ini"
 
 wait_for "Vorkane" "Task:" "Compare:" "Existing files:" "Clear Item" "Shell" "Exit" "About..."
 keys C-NPage
@@ -110,12 +45,7 @@ wait_gone "File not found."
 
 # Exit.
 keys M-x
-for _ in $(seq 100); do
-  [ -f "$work/status" ] && break
-  sleep 0.1
-done
-[ -f "$work/status" ] || { screen; fail "vorkane did not end after Exit"; }
-status=$(cat "$work/status")
-[ "$status" = 0 ] || fail "vorkane ended with status $status: $(cat "$work/stderr")"
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "vorkane ended with status $status: $(cat "$work/smoke.stderr")"
 echo "tui smoke test passed"
 exit 0

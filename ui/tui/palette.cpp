@@ -27,7 +27,7 @@ const Entry kTable[static_cast<int>(Role::Count)] = {
     /* Focus           */ {{kBlack, kCyan}, {kBlack, kCyan}, kBold | kUnderline},
     /* Button          */ {{kBlack, kGreen}, {kBlack, kGreen}, kReverse},
     /* ButtonDefault   */ {{kWhite, kGreen, kBold}, {kBrightWhite, kGreen, kBold}, kReverse | kBold},
-    /* ButtonDisabled  */ {{kBlack, kGreen, kDim}, {kGrey, kGreen}, kReverse | kDim},
+    /* ButtonDisabled  */ {{kBlack, kGreen, kDim}, {kGrey, kGreen}, kDim},  // enabled buttons are reversed; not all terminals can dim
     /* ScrollBar       */ {{kBlack, kWhite}, {kBlack, kWhite}, kPlain},
     /* Shadow          */ {{kWhite, kBlack}, {kGrey, kBlack}, kDim},
     /* MenuText        */ {{kBlack, kWhite}, {kBlack, kWhite}, kPlain},

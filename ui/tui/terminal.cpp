@@ -21,6 +21,7 @@
 #include <ctime>
 
 #include <curses.h>
+#include <term.h>
 
 #include "ui/tui/palette.h"
 
@@ -120,6 +121,29 @@ wchar_t Ascii(char32_t ch) {
   return ch < 0x80 ? static_cast<wchar_t>(ch) : L'?';
 }
 
+std::string TermName() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
+// A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show the
+// screen as a stream of garbage: it is refused before anything is drawn. Only the terminal
+// description is read here; nothing is sent to the terminal.
+bool CanAddressCursor(std::string& error) {
+  int status = 0;
+  if (::setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    error = "cannot use the terminal type \"" + TermName() + "\"; use --script FILE to run without the terminal interface";
+    return false;
+  }
+  char* cup = ::tigetstr(const_cast<char*>("cup"));
+  bool ok = cup && cup != reinterpret_cast<char*>(-1) && *cup;
+  ::del_curterm(cur_term);
+  if (!ok)
+    error = "the terminal type \"" + TermName() +
+            "\" cannot place the cursor; use --script FILE to run without the terminal interface";
+  return ok;
+}
+
 }  // namespace
 
 std::string Base64(const std::string& bytes) {
@@ -156,9 +180,10 @@ Terminal::~Terminal() { Stop(); }
 bool Terminal::Start(std::string& error) {
   if (started_) return true;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    error = "the terminal interface needs a terminal on standard input and output (use --script FILE)";
+    error = "the terminal interface needs a terminal on standard input and output; use --script FILE to run without it";
     return false;
   }
+  if (!CanAddressCursor(error)) return false;
   // The character type only: the program's own formatting keeps the C locale.
   std::setlocale(LC_CTYPE, "");
   const char* codeset = ::nl_langinfo(CODESET);
@@ -185,8 +210,7 @@ bool Terminal::Start(std::string& error) {
 
   SCREEN* screen = ::newterm(nullptr, stdout, stdin);
   if (!screen) {
-    const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+    error = "cannot use the terminal type \"" + TermName() + "\"; use --script FILE to run without the terminal interface";
     for (int sig : kNoticeSignals) ::sigaction(sig, &gOldActions[sig], nullptr);
     for (int sig : kFatalSignals) ::sigaction(sig, &gOldActions[sig], nullptr);
     return false;
