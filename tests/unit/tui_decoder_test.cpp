@@ -71,6 +71,11 @@ TEST(TuiDecoder, KeySequencesFromTheTable) {
       {"\x1b[1;3S", "Alt+F4"},
       {"\x1b\x1bOS", "Alt+F4"},
       {"\x1bOM", "Enter"},
+      // Modified keys without a sequence of their own, in xterm's and the "u" spelling.
+      {"\x1b[27;5;9~\x1b[27;6;9~", "Ctrl+Tab | Ctrl+Shift+Tab"},
+      {"\x1b[9;5u\x1b[9;6u\x1b[1;5Z", "Ctrl+Tab | Ctrl+Shift+Tab | Ctrl+BackTab"},
+      {"\x1b[97;5u\x1b[27;3;13~", "Ctrl+a | Alt+Enter"},
+      {"\x1b[21~\x1b" "1", "F10 | Alt+1"},
       // UTF-8 text, and bytes that are no character.
       {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9 | \xe2\x82\xac"},
       {"\xff", "\xef\xbf\xbd"},

@@ -70,6 +70,37 @@ TEST_F(TuiTest, CtrlPageKeysAndClicksSwitchTabs) {
   Run();
 }
 
+TEST_F(TuiTest, AltDigitsAndCtrlTabSwitchTabsAndF10Closes) {
+  auto active = [] { return fw::ActiveSheet()->GetActiveIndex(); };
+  const struct {
+    const char* bytes;
+    int page;
+  } cases[] = {
+      {"\x1b" "3", 2}, {"\x1b" "5", 4}, {"\x1b" "9", 4}, {"\x1b" "1", 0},
+      {"\x1b[27;5;9~", 1}, {"\x1b[9;6u", 0}, {"\x1b[9;6u", 4}, {"\x1b[9;5u", 0},
+  };
+  for (const auto& c : cases) {
+    Keys(c.bytes);
+    Do([&active, c] { EXPECT_EQ(active(), c.page) << testing::PrintToString(std::string(c.bytes)); });
+  }
+  // In a dialog, Alt+digit is no page switch; F10 closes the dialog, then the sheet, as Close.
+  Keys("\x1b" "a");
+  Keys("\x1b" "2");
+  Do([&active] {
+    EXPECT_EQ(active(), 0);
+    EXPECT_EQ(fw::TopmostWindow()->Kind(), fw::WindowKind::Dialog);
+  });
+  Keys("\x1b[21~");
+  Do([] { EXPECT_EQ(fw::TopmostWindow()->Kind(), fw::WindowKind::Sheet); });
+  Keys("\x1b[21~");
+  bool stayedOpen = false;
+  Do([&stayedOpen] { stayedOpen = true; });
+  vk::System().BeginAction();
+  app->InitInstance();
+  vk::System().EndAction();
+  EXPECT_FALSE(stayedOpen) << "F10 did not close the sheet";
+}
+
 TEST_F(TuiTest, MnemonicsPressButtonsAndMessageBoxesTakeTheirAnswers) {
   // Shell asks first ([Options] Confirm is on): No, by its letter.
   Keys("\x1bs");

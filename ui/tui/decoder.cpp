@@ -271,6 +271,26 @@ size_t InputDecoder::DecodeCsi(size_t start, bool alt, bool final, std::vector<I
 
   Key key;
   int modifier = p.size() >= 2 ? p[1] : 0;
+  // Modified keys that have no sequence of their own (Ctrl+Tab): xterm's
+  // "CSI 27 ; modifier ; code ~" and the "CSI code ; modifier u" form.
+  if ((finalByte == '~' && p.size() >= 3 && p[0] == 27) || finalByte == 'u') {
+    int code = finalByte == 'u' ? p[0] : p[2];
+    if (finalByte == '~') modifier = p[1];
+    InputEvent e;
+    switch (code) {
+      case 9: e = KeyOf(Key::Tab, alt); break;
+      case 13: e = KeyOf(Key::Enter, alt); break;
+      case 27: e = KeyOf(Key::Escape, alt); break;
+      case 127: e = KeyOf(Key::Backspace, alt); break;
+      default:
+        if (code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return used;
+        e = CharOf(static_cast<char32_t>(code), alt);
+        break;
+    }
+    ApplyModifiers(e.key, modifier);
+    out.push_back(e);
+    return used;
+  }
   if (finalByte == '~') {
     if (!TildeKey(p[0], key)) return used;
   } else if (finalByte == 'Z') {

@@ -144,7 +144,18 @@ void Ui::HandleKey(const KeyEvent& k) {
     Act(vk::fw::Key("F1", error));
     return AfterAction();
   }
+  if (k.key == Key::F10 && Plain(k)) {
+    // Closes as the system menu's Close does (htop and mc quit with F10).
+    Act(vk::fw::SysCommand(SC_CLOSE, error));
+    return AfterAction();
+  }
   if (k.ctrl && (k.key == Key::PageDown || k.key == Key::PageUp)) return SwitchTab(k.key == Key::PageDown ? 1 : -1);
+  // Ctrl+Tab and Ctrl+Shift+Tab, where the terminal tells them from Tab.
+  if (k.ctrl && (k.key == Key::Tab || k.key == Key::BackTab))
+    return SwitchTab(k.shift || k.key == Key::BackTab ? -1 : 1);
+  // Alt+1 to Alt+9: the page of that number, for terminals that keep Ctrl+PgUp/PgDn.
+  if (k.alt && !k.ctrl && k.key == Key::Char && k.ch >= U'1' && k.ch <= U'9' && top->Kind() == WindowKind::Sheet)
+    return GoToTab(static_cast<int>(k.ch - U'1'));
   if (k.key == Key::Tab) return MoveFocus(*top, k.shift ? -1 : 1);
   if (k.key == Key::BackTab) return MoveFocus(*top, -1);
   if (k.key == Key::Escape) {
@@ -504,9 +515,15 @@ void Ui::SwitchTab(int step) {
   CPropertySheet* sheet = vk::fw::ActiveSheet();
   if (!sheet || vk::fw::TopmostWindow() != sheet || sheet->GetPageCount() == 0) return;
   int n = sheet->GetPageCount();
-  int next = ((sheet->GetActiveIndex() + step) % n + n) % n;
+  GoToTab(((sheet->GetActiveIndex() + step) % n + n) % n);
+}
+
+void Ui::GoToTab(int index) {
+  CPropertySheet* sheet = vk::fw::ActiveSheet();
+  if (!sheet || vk::fw::TopmostWindow() != sheet || index < 0 || index >= sheet->GetPageCount()) return;
+  if (index == sheet->GetActiveIndex()) return;
   std::string error;
-  Act(vk::fw::ActivateTabIndex(next, error));
+  Act(vk::fw::ActivateTabIndex(index, error));
   AfterAction();
 }
 

@@ -54,6 +54,7 @@ class Ui {
   void MoveFocus(CWnd& top, int step);
   bool Mnemonic(CWnd& top, char32_t letter);
   void SwitchTab(int step);
+  void GoToTab(int index);
   void OpenMenu(CWnd& window);
   void ChooseMenu(int index);
   void OpenDrop(CComboBox& combo);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Keys that reach the pages from any keyboard: Alt+1 to Alt+5 pick a page, Ctrl+Tab and
+# Ctrl+Shift+Tab step through them where the terminal sends them, F10 closes the sheet.
+#
+# Usage: tui_keys.sh VORKANE_BINARY SOURCE_DIR. Exits 77 (skipped) without tmux.
+set -u
+. "$(dirname "$0")/lib/tui.sh"
+tui_setup "$@"
+
+tui_start keys 80 24 xterm-256color --scenario "$src/examples/win31.ini"
+wait_for "Existing files:" "Clear Item"
+keys M-3
+wait_for "Module Name:" "Memory Files:"
+keys M-5
+wait_for "Compared:" "Count:"
+keys M-2
+wait_for "System Memory List:"
+# Ctrl+Tab and Ctrl+Shift+Tab as xterm reports them with its modified-key reports on.
+keys -l $'\033[27;5;9~'
+wait_for "Module Name:"
+keys -l $'\033[27;6;9~'
+wait_for "System Memory List:"
+keys -l $'\033[9;6u'
+wait_for "Clear Item"
+keys F10
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "vorkane ended with status $status after F10: $(cat "$work/keys.stderr")"
+echo "tui keys test passed"
+exit 0
