@@ -2,7 +2,7 @@
 # Keys that reach the pages from any keyboard: Alt+1 to Alt+5 pick a page, Ctrl+Tab and
 # Ctrl+Shift+Tab step through them where the terminal sends them, F10 closes the sheet.
 #
-# Usage: tui_keys.sh VORKANE_BINARY SOURCE_DIR. Exits 77 (skipped) without tmux.
+# Usage: tui_keys.sh VORKANE_BINARY SOURCE_DIR. Needs tmux.
 set -u
 . "$(dirname "$0")/lib/tui.sh"
 tui_setup "$@"
