@@ -127,6 +127,48 @@ TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
   Run();
 }
 
+TEST(TuiLayout, AWindowThatReachesPastAnEdgeIsMovedOntoTheScreen) {
+  // The sheet, 398 x 302 pixels, takes 57 x 22 cells.
+  const struct {
+    int left, top, border, cols, rows;
+    int wantLeft, wantTop;
+  } cases[] = {
+      {121, 89, 0, 80, 24, 121, 28},  // centred on a 640 x 480 screen: the buttons were cut
+      {10, 5, 0, 80, 24, 10, 5},      // on the screen: kept to the pixel
+      {-50, -30, 0, 80, 24, 0, 0},
+      {600, 400, 0, 80, 24, 161, 28},
+      {161, 28, 0, 57, 22, 0, 0},     // exactly the screen's size
+      {300, 200, 0, 40, 12, 0, 0},    // a smaller screen keeps the top-left corner
+      {0, 0, 1, 80, 24, 7, 14},       // a dialog's border and caption lie around it
+  };
+  for (const auto& c : cases) {
+    int left = 0, top = 0;
+    tui::OnScreenPosition(CRect{c.left, c.top, c.left + 398, c.top + 302}, c.border, c.cols, c.rows, left, top);
+    EXPECT_EQ(left, c.wantLeft) << c.left << "," << c.top << " on " << c.cols << "x" << c.rows;
+    EXPECT_EQ(top, c.wantTop) << c.left << "," << c.top << " on " << c.cols << "x" << c.rows;
+  }
+}
+
+TEST_F(TuiTest, AStoredPositionOffTheScreenIsMovedOnItAndStoredWhereTheSheetWas) {
+  SetScreen(80, 24);
+  app->WriteProfileInt("Window", "Left", 121);
+  app->WriteProfileInt("Window", "Top", 89);
+  Do([this] {
+    tui::CellRect cells = tui::WindowCells(*fw::ActiveSheet());
+    EXPECT_EQ(cells.y, 2);
+    EXPECT_EQ(cells.x, 17);
+    EXPECT_GE(Find(Screen(), "Exit").first, 0);
+    // A smaller terminal: the sheet moves again, as far as it can.
+    SetScreen(60, 20);
+    cells = tui::WindowCells(*fw::ActiveSheet());
+    EXPECT_EQ(cells.x, 3);
+    EXPECT_EQ(cells.y, 0);
+  });
+  Run();
+  EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), 21);
+  EXPECT_EQ(app->GetProfileInt("Window", "Top", -1), 0);
+}
+
 TEST(TuiLayout, TabStopsContinueEvery32UnitsAfterTheLastOne) {
   CListBox list;
   struct Case {

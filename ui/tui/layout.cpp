@@ -23,12 +23,26 @@ int HeightOf(int height) { return std::max(1, (height + 3) / kCellPixelsY); }
 int PixelToCol(int px) { return FloorDiv(px + kCellPixelsX / 2, kCellPixelsX); }
 int PixelToRow(int py) { return FloorDiv(py + kCellPixelsY / 2, kCellPixelsY); }
 
+CellRect PixelRectCells(const CRect& r) {
+  return CellRect{PixelToCol(r.left), PixelToRow(r.top), std::max(1, (r.Width() + 3) / kCellPixelsX),
+                  std::max(1, (r.Height() + 7) / kCellPixelsY)};
+}
+
 CellRect WindowCells(const CWnd& window) {
   CRect r;
   window.GetWindowRect(&r);
-  // Sizes come from the size, not the edges, so a window keeps its size wherever it is.
-  return CellRect{PixelToCol(r.left), PixelToRow(r.top), std::max(1, (r.Width() + 3) / kCellPixelsX),
-                  std::max(1, (r.Height() + 7) / kCellPixelsY)};
+  return PixelRectCells(r);
+}
+
+void OnScreenPosition(const CRect& window, int border, int cols, int rows, int& left, int& top) {
+  CellRect c = PixelRectCells(window);
+  // One axis: the first cell, kept so the far edge is on the screen, then the near one.
+  auto place = [border](int at, int size, int screen) {
+    return std::max(border, std::min(at, screen - size - border));
+  };
+  int x = place(c.x, c.w, cols), y = place(c.y, c.h, rows);
+  left = x == c.x ? window.left : x * kCellPixelsX;
+  top = y == c.y ? window.top : y * kCellPixelsY;
 }
 
 CellRect ChildCells(const CWnd& child) {

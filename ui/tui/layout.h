@@ -18,9 +18,18 @@ constexpr int kCellPixelsY = 14;
 int PixelToCol(int px);
 int PixelToRow(int py);
 
+// The cells of a rectangle of screen pixels: edges rounded to the nearest cell edge, the
+// size from the size, so a window keeps its size wherever it is.
+CellRect PixelRectCells(const CRect& r);
 // The cells of a top-level window (the sheet, or a dialog's client area: a dialog's
 // caption and border are drawn around it).
 CellRect WindowCells(const CWnd& window);
+
+// Where a top-level window of `cells` (with `border` more cells on each side drawn around
+// it) goes on a screen of cols x rows: unchanged when it lies on the screen, else moved by
+// whole cells onto it; when the screen is smaller, its top-left corner stays visible.
+// Gives the window's new pixel position, or its old one.
+void OnScreenPosition(const CRect& window, int border, int cols, int rows, int& left, int& top);
 // The cells of a child (a page or a control), from its parent's cells and its own
 // pixel rectangle relative to that parent. Heights come from the size, so a 12-unit
 // button or edit takes one row wherever it starts.

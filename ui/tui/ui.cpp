@@ -88,6 +88,21 @@ int EscapeAnswer(UINT style) {
 void Ui::SetScreenSize(int cols, int rows) {
   state_.cols = std::max(1, cols);
   state_.rows = std::max(1, rows);
+  KeepOnScreen();
+}
+
+void Ui::KeepOnScreen() {
+  for (CWnd* w : vk::fw::ModalStack()) {
+    if (Ended(*w)) continue;
+    CRect r;
+    w->GetWindowRect(&r);
+    // A dialog's rectangle is its client area; its caption and border lie around it.
+    int border = w->Kind() == WindowKind::Dialog ? 1 : 0;
+    int left, top;
+    OnScreenPosition(r, border, state_.cols, state_.rows, left, top);
+    // Not a repaint request of the program's: the screen is drawn anew anyway.
+    if (left != r.left || top != r.top) w->MoveWindow(left, top, r.Width(), r.Height(), FALSE);
+  }
 }
 
 void Ui::Render(CellBuffer& buffer) {
@@ -280,6 +295,7 @@ void Ui::MoveKey(const KeyEvent& k) {
     default: return;
   }
   top->MoveWindow(r.left + dx * kCellPixelsX, r.top + dy * kCellPixelsY, r.Width(), r.Height(), TRUE);
+  KeepOnScreen();
 }
 
 void Ui::DropKey(CComboBox& combo, const KeyEvent& k) {
@@ -585,6 +601,7 @@ void Ui::OpenDrop(CComboBox& combo) {
 // State upkeep ------------------------------------------------------------------
 
 void Ui::AfterAction() {
+  KeepOnScreen();
   CWnd* top = vk::fw::TopmostWindow();
   if (state_.menu.window && !SameWindow(top, state_.menu.window)) state_.menu = Menu{};
   if (state_.moving.window && !SameWindow(top, state_.moving.window)) state_.moving = Moving{};
@@ -607,6 +624,7 @@ void Ui::AdoptFocus() {
 }
 
 void Ui::ModalChanged() {
+  KeepOnScreen();
   CloseDrop();
   state_.menu = Menu{};
   CWnd* top = vk::fw::TopmostWindow();

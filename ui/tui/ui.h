@@ -33,8 +33,12 @@ class Ui {
   bool MessageBoxAnswered() const;
   int PopMessageBox();
 
-  // A modal window opened or closed: menus and lists close, stale state goes.
+  // A modal window opened or closed: menus and lists close, stale state goes, and the
+  // windows are moved onto the screen where they reach past its edges.
   void ModalChanged();
+  // Moves every open window that reaches past an edge of the screen onto it (also done
+  // on every resize and after every action).
+  void KeepOnScreen();
 
   const UiState& State() const { return state_; }
   // The control with the keyboard in the topmost window, if any.
