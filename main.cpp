@@ -8,6 +8,7 @@
 
 #include "app/vorkane_app.h"
 #include "hosts/linux/linux_machine.h"
+#include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
@@ -38,14 +39,11 @@ const char kUsage[] =
     "$XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
     "See vorkane(1) for the pages, the options and the files.\n";
 
-std::string ManualPage() {
-  // The manual page sits in the source tree's docs/ beside the build folder, or is installed.
-  std::string source = VORKANE_SOURCE_DIR "/docs/vorkane.1";
-  if (FILE* f = std::fopen(source.c_str(), "r")) {
-    std::fclose(f);
-    return source;
-  }
-  return "vorkane";
+std::string ManualPage(const vk::linuxhost::LinuxMachine& machine) {
+  // The installed page beside an installed program, the source tree's for a program run
+  // from its build folder.
+  return vk::linuxhost::FindManualPage(machine.ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
+                                       VORKANE_SOURCE_DIR "/docs/vorkane.1");
 }
 
 void RunApplication() {
@@ -134,9 +132,8 @@ int main(int argc, char** argv) {
       return true;
     });
   } else {
-    vk::linuxhost::LinuxMachineOptions options;
-    options.manualPage = ManualPage();
-    live = std::make_unique<vk::linuxhost::LinuxMachine>(options);
+    live = std::make_unique<vk::linuxhost::LinuxMachine>();
+    live->SetManualPage(ManualPage(*live));
     vk::SetSystem(live.get());
   }
 

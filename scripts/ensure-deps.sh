@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the build needs when it is missing (Debian packages). Quiet when all is there.
+#   ensure-deps.sh          what building and running the program needs
+#   ensure-deps.sh --tests  that, and what the tests need besides
 set -euo pipefail
 
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 [ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ] || missing+=(libncurses-dev)
+# Only the tests need the test libraries; running the program does not.
 if [ "${1:-}" = "--tests" ]; then
+  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
   # Everything the shell tests use: they never install anything themselves.
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
   command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  command -v man >/dev/null 2>&1 || missing+=(man-db)
   command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
   dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
 fi

@@ -84,6 +84,9 @@ class LinuxMachine : public SystemServices {
   void EndAction() override;
   std::vector<std::string> TakeLog() override;
 
+  // The manual page Help opens (see LinuxMachineOptions::manualPage).
+  void SetManualPage(std::string page) { options_.manualPage = std::move(page); }
+
   // For tests and benchmarks: how many times /proc has been read.
   size_t ScanCount() const { return scans_; }
   // The program's own copy of the clipboard text.
