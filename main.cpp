@@ -161,5 +161,7 @@ int main(int argc, char** argv) {
   vk::fw::SetFrontEnd(&driver);
   int status = RunScript(driver, script);
   vk::fw::SetFrontEnd(nullptr);
+  // A lost write must not pass for success (a snapshot taken by a cron job, say).
+  if (status == 0 && driver.WriteFailed()) status = 3;
   return status;
 }

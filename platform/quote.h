@@ -12,6 +12,13 @@ namespace vk {
 // 0x7F and every byte above as \xHH, so a quoted text always fits on one printable line.
 std::string Quote(std::string_view text);
 
+// The text as it stands, safe to print in a message: control bytes (below 0x20, 0x7F and
+// the UTF-8 forms of U+0080 to U+009F) and bytes that are no part of valid UTF-8 become
+// \xHH; valid UTF-8 and backslashes (the classic paths' separator) stay as they are. For
+// messages that quote outside input (file names, scenario and script lines), so that none
+// can move the cursor or change the terminal's state.
+std::string Printable(std::string_view text);
+
 // A window message by its platform name in the recorded calls, others in hex.
 std::string MessageName(UINT message);
 

@@ -15,6 +15,7 @@
 #include "hosts/linux/names.h"
 #include "hosts/linux/odbc_view.h"
 #include "hosts/linux/profile_paths.h"
+#include "platform/notice.h"
 
 namespace vk::linuxhost {
 
@@ -144,16 +145,27 @@ BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {
   DropSnapshot();
   // A task handle is a pid; 0 and values beyond a pid would reach a process group or
   // every process, so they end nothing.
-  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) return FALSE;
+  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) {
+    Notify(NoticeKind::kActionFailed, "Cannot end task " + std::to_string(task) + ": no such process");
+    return FALSE;
+  }
   int pid = static_cast<int>(task);
   // A pid is given out again once its process has ended, and the question asked before
   // this call may have stayed open for a while. A process that started after the walk
   // that reported the task is another program: that task has ended already.
   if (taskWalk_ && taskWalk_->takenAt != 0) {
     auto started = ProcessStartTicks(options_.procRoot, pid);
-    if (started && *started > taskWalk_->takenAt) return FALSE;
+    if (started && *started > taskWalk_->takenAt) {
+      Notify(NoticeKind::kActionFailed, "Cannot end process " + std::to_string(pid) + ": it has ended already");
+      return FALSE;
+    }
   }
-  return control_->Signal(pid, SIGTERM) == 0 ? TRUE : FALSE;
+  int error = control_->Signal(pid, SIGTERM);
+  if (error != 0) {
+    Notify(NoticeKind::kActionFailed, "Cannot end process " + std::to_string(pid) + ": " + std::strerror(error));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 int LinuxMachine::FreeModule(HMODULE module) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +120,10 @@ class LinuxMachine : public SystemServices {
   // else in a terminal emulator found on PATH (detached).
   UINT RunInTerminal(const std::vector<std::string>& argv);
   UINT Detach(const std::vector<std::string>& argv);
+  // A program that cannot be started, with the reason a refusal gives.
+  UINT NotStarted(std::string reason);
+  // The login session this program runs in, if it is known.
+  std::optional<std::string> LoginSession() const;
   // A terminal program where it can have a terminal; started plainly when none can be had.
   UINT RunInTerminalOrDetach(const std::vector<std::string>& argv);
   std::vector<std::string> FindEditor(bool wordProcessor, bool& terminalEditor) const;
@@ -146,6 +151,7 @@ class LinuxMachine : public SystemServices {
   HGLOBAL clipboardBlock_ = 0;
   bool clipboardOpen_ = false;
 
+  std::string startFailure_;  // why the last start failed, in words (empty: the code says it)
   std::vector<EditorDocument> documents_;
   HWND_ID nextWindow_ = 1;
   HWND_ID activeWindow_ = 0;

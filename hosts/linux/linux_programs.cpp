@@ -5,12 +5,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "hosts/linux/command_line.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/log_text.h"
 #include "hosts/linux/names.h"
 #include "hosts/linux/odbc_view.h"
+#include "platform/notice.h"
 
 namespace vk::linuxhost {
 
@@ -24,6 +26,7 @@ constexpr const char* kEditors[] = {"sensible-editor", "editor", "nano", "vi"};
 // The ODBC administrators of the usual driver manager packages.
 constexpr const char* kOdbcAdministrators[] = {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4",
                                                "ODBCManageDataSources"};
+constexpr const char* kNoEditor = "no editor found (set $VISUAL or $EDITOR)";
 
 // A document's file name from its caption: no "/" or NUL, and short enough for a name.
 std::string DocumentFileName(const std::string& caption, int copy) {
@@ -62,6 +65,36 @@ std::string AsFileArgument(const std::string& path) {
   return path.empty() || path[0] == '/' ? path : "./" + path;
 }
 
+// What a classic command line starts, in the words of a refusal.
+std::string StartedProgram(const std::vector<std::string>& words) {
+  if (words.empty()) return "The program";
+  const std::string& program = words[0];
+  size_t sep = program.find_last_of("\\/");
+  std::string name = AsciiLower(sep == std::string::npos ? program : program.substr(sep + 1));
+  if (name == "command.com" || name == "command") return "Shell";
+  if (name == "notepad" || name == "notepad.exe" || name == "write" || name == "write.exe") return "The editor";
+  if (name == "winhelp.exe" || name == "winhelp") return "Help";
+  if (name == "control.exe" || name == "control") return "The ODBC administrator";
+  return program;
+}
+
+std::string StartCodeText(UINT code) {
+  switch (code) {
+    case kExecNoPermission: return "permission denied";
+    case kExecNoMemory: return "not enough memory";
+    case kExecNotExecutable: return "not an executable file";
+    default: return "not found";
+  }
+}
+
+// How a command that ran ended, for a refusal: "systemctl reboot failed (exit status 1)".
+std::string RunFailure(const std::vector<std::string>& argv, const RunResult& r) {
+  if (r.error) return argv[0] + ": " + std::strerror(r.error);
+  std::string command;
+  for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;
+  return command + (r.exitStatus < 0 ? " was ended by a signal" : " failed (exit status " + std::to_string(r.exitStatus) + ")");
+}
+
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -81,8 +114,13 @@ std::string LinuxMachine::Find(const std::string& program) const {
 
 UINT LinuxMachine::WinExec(const std::string& cmdline, int show) {
   std::vector<std::string> words = SplitCommandLine(cmdline);
+  startFailure_.clear();
   UINT result = words.empty() ? kExecNotFound : StartProgram(words);
   log_.push_back("WinExec " + LogText(cmdline) + " " + std::to_string(show) + " -> " + std::to_string(result));
+  if (result < 32) {
+    Notify(NoticeKind::kActionFailed,
+           StartedProgram(words) + " did not start: " + (startFailure_.empty() ? StartCodeText(result) : startFailure_));
+  }
   return result;
 }
 
@@ -105,17 +143,24 @@ UINT LinuxMachine::StartProgram(const std::vector<std::string>& words) {
 
 UINT LinuxMachine::Detach(const std::vector<std::string>& argv) {
   StartResult r = control_->SpawnDetached(argv);
+  if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
   return r.error ? StartErrorCode(r.error) : kExecStarted;
+}
+
+UINT LinuxMachine::NotStarted(std::string reason) {
+  startFailure_ = std::move(reason);
+  return kExecNotFound;
 }
 
 UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
   if (FrontEndTerminal()) {
     RunResult r;
     Hooks().runInTerminal([&] { r = control_->Run(argv, Stdio::Inherit); });
+    if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
     return r.error ? StartErrorCode(r.error) : kExecStarted;
   }
   std::string emulator = Find("x-terminal-emulator");
-  if (emulator.empty()) return kExecNotFound;
+  if (emulator.empty()) return NotStarted("no terminal to run it in (x-terminal-emulator not found)");
   std::vector<std::string> command{emulator, "-e"};
   command.insert(command.end(), argv.begin(), argv.end());
   return Detach(command);
@@ -130,19 +175,19 @@ UINT LinuxMachine::StartShell() {
   if (FrontEndTerminal()) return RunInTerminal({shell});
   // A terminal emulator runs the user's shell by itself.
   std::string emulator = Find("x-terminal-emulator");
-  if (emulator.empty()) return kExecNotFound;
+  if (emulator.empty()) return NotStarted("no terminal to run it in (x-terminal-emulator not found)");
   return Detach({emulator});
 }
 
 UINT LinuxMachine::StartManual() {
   const std::string& page = options_.manualPage;
-  if (page.empty()) return kExecNotFound;
+  if (page.empty()) return NotStarted("no manual page");
   std::string man = Find("man");
-  if (man.empty()) return kExecNotFound;
+  if (man.empty()) return NotStarted("man not found");
   // A bare name is an installed page ("vorkane"); a path is a file of its own.
   if (page.find('/') == std::string::npos) return RunInTerminal({man, page});
   struct stat st;
-  if (::stat(page.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kExecNotFound;
+  if (::stat(page.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return NotStarted(page + ": no such file");
   return RunInTerminal({man, "-l", page});
 }
 
@@ -155,7 +200,8 @@ UINT LinuxMachine::StartOdbcAdministrator() {
   bool terminal = true;
   std::vector<std::string> editor = FindEditor(false, terminal);
   std::string file = OdbcFilePaths(env_).user;
-  if (editor.empty() || file.empty()) return kExecNotFound;
+  if (editor.empty()) return NotStarted(kNoEditor);
+  if (file.empty()) return NotStarted("no data-source file");
   editor.push_back(AsFileArgument(file));
   return terminal ? RunInTerminalOrDetach(editor) : Detach(editor);
 }
@@ -198,7 +244,7 @@ std::vector<std::string> LinuxMachine::FindEditor(bool wordProcessor, bool& term
 UINT LinuxMachine::StartEditor(bool wordProcessor) {
   EditorDocument doc;
   doc.editor = FindEditor(wordProcessor, doc.terminalEditor);
-  if (doc.editor.empty()) return kExecNotFound;
+  if (doc.editor.empty()) return NotStarted(kNoEditor);
   doc.window = nextWindow_++;
   doc.untitledCaption = wordProcessor ? "Write - (Untitled)" : "Notepad - (Untitled)";
   doc.pasteCommand = wordProcessor ? 4115 : 770;
@@ -272,7 +318,11 @@ void LinuxMachine::OpenDocuments() {
     std::string base = env_.NonEmpty("TMPDIR").value_or("/tmp");
     if (base[0] != '/') base = "/tmp";
     std::string pattern = base + "/vorkane-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return;  // mode 0700: only we can reach the documents
+    if (!::mkdtemp(pattern.data())) {  // mode 0700: only we can reach the documents
+      Notify(NoticeKind::kActionFailed,
+             "The editor did not start: cannot make a folder in " + base + ": " + std::strerror(errno));
+      return;
+    }
     documentFolder_ = pattern;
   }
   for (const EditorDocument& doc : documents) {
@@ -284,49 +334,88 @@ void LinuxMachine::OpenDocuments() {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
       if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) continue;
+    if (fd < 0) {
+      Notify(NoticeKind::kWriteFailed, path + ": " + std::strerror(errno));
+      continue;
+    }
     bool written = WriteAll(fd, UnixLineEnds(doc.text));
-    if (::close(fd) != 0 || !written) continue;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) error = errno;
+    if (error || !written) {
+      Notify(NoticeKind::kWriteFailed, path + ": " + std::strerror(error ? error : EIO));
+      continue;
+    }
     std::vector<std::string> argv = doc.editor;
     argv.push_back(path);
-    if (doc.terminalEditor) {
-      RunInTerminalOrDetach(argv);
-    } else {
-      Detach(argv);
+    startFailure_.clear();
+    UINT started = doc.terminalEditor ? RunInTerminalOrDetach(argv) : Detach(argv);
+    if (started < 32) {
+      Notify(NoticeKind::kActionFailed,
+             "The editor did not start: " + (startFailure_.empty() ? StartCodeText(started) : startFailure_));
     }
   }
 }
 
 BOOL LinuxMachine::ExitWindows(DWORD code, UINT reserved) {
   std::vector<std::string> argv;
+  std::string refusal;
   if (code == EW_REBOOTSYSTEM) {
     argv = {"systemctl", "reboot"};
   } else if (code == EW_RESTARTWINDOWS) {
-    // The session and the user come from outside: only a session name of the form the
-    // login manager gives (letters and digits) is passed on, and the user is the one this
-    // program runs as, from the password database, never $USER (which a su or sudo -E
-    // leaves naming someone else). Neither can then be read as an option.
-    auto session = env_.NonEmpty("XDG_SESSION_ID");
-    if (session && IsSessionName(*session)) {
+    // Only the session this program runs in ends. Without one (a cron job, an ssh login
+    // without a session, a service) nothing is asked: ending all of the user's sessions
+    // would end far more than the user chose, on a server every login of the account.
+    if (auto session = LoginSession()) {
       argv = {"loginctl", "terminate-session", *session};
     } else {
-      std::string user;
-      if (env_.account) {
-        if (auto account = env_.account()) user = account->name;
-      }
-      if (!user.empty() && user[0] != '-') argv = {"loginctl", "terminate-user", user};
+      refusal = "no login session to end";
     }
   }
   bool accepted = false;
   if (!argv.empty()) {
     RunResult r = control_->Run(argv, Stdio::Null);
     accepted = r.error == 0 && r.exitStatus == 0;
+    if (!accepted) refusal = RunFailure(argv, r);
   }
   char code_text[16];
   std::snprintf(code_text, sizeof code_text, "0x%X", code);
   log_.push_back(std::string("ExitWindows ") + code_text + " " + std::to_string(reserved) + " -> " +
                  (accepted ? "accepted" : "refused"));
+  if (!accepted && !refusal.empty()) {
+    Notify(NoticeKind::kActionFailed, std::string(code == EW_REBOOTSYSTEM ? "Reboot" : "Restart") + " refused: " + refusal);
+  }
   return accepted ? TRUE : FALSE;
+}
+
+std::optional<std::string> LinuxMachine::LoginSession() const {
+  // The session scope in the process's control groups names the login session the
+  // process belongs to: "0::/user.slice/user-1000.slice/session-3.scope". It holds for a
+  // program in tmux too, whose server may have been started from another session.
+  int dir = ::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<char> buffer(4096);
+  size_t length = 0;
+  bool read = dir >= 0 && ReadWholeAt(dir, "self/cgroup", buffer, length);
+  if (dir >= 0) ::close(dir);
+  if (read) {
+    std::string_view text(buffer.data(), length);
+    std::optional<std::string> found;
+    size_t at = 0;
+    while ((at = text.find("/session-", at)) != std::string_view::npos) {
+      at += 9;
+      size_t end = text.find_first_of("/\n", at);
+      std::string_view part = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+      if (part.ends_with(".scope")) {
+        std::string name(part.substr(0, part.size() - 6));
+        if (IsSessionName(name)) found = name;
+      }
+    }
+    if (found) return found;
+  }
+  // Without control groups to tell, the login manager's variable. Only a session name of
+  // the form it gives (letters and digits) is passed on, so it cannot be read as an option.
+  auto session = env_.NonEmpty("XDG_SESSION_ID");
+  if (session && IsSessionName(*session)) return session;
+  return std::nullopt;
 }
 
 }  // namespace vk::linuxhost

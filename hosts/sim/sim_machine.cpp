@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "hosts/sim/ansi_case.h"
+#include "platform/notice.h"
 #include "platform/quote.h"
 #include "platform/version.h"
 
@@ -98,6 +99,11 @@ SimWindow* SimMachine::FindWindowByHandle(HWND_ID window) {
 const SimFile* SimMachine::FindFile(const std::string& path) const {
   auto it = files_.find(ToUpper(path));
   return it == files_.end() ? nullptr : &it->second;
+}
+
+void SimMachine::Record(std::string line) {
+  Notify(NoticeKind::kSimulatedCall, "simulated: " + line);
+  log_.push_back(std::move(line));
 }
 
 std::vector<std::string> SimMachine::TakeLog() {

@@ -148,7 +148,9 @@ class SimMachine : public vk::SystemServices {
 
   const SimFile* FindFile(const std::string& path) const;
   SimWindow* FindWindowByHandle(HWND_ID window);
-  void Record(std::string line) { log_.push_back(std::move(line)); }
+  // Every call that leaves the program goes to the log and is told to the front end
+  // ("simulated: WinExec ..."), so a user sees what Shell, Reboot or Print did.
+  void Record(std::string line);
 
   // [Machine]
   std::string program_ = "C:\\VORKANE\\VORKANE.EXE";

@@ -4,6 +4,7 @@
 #include "platform/framework/frontend.h"
 #include "platform/framework/wnd.h"
 #include "platform/ini/engine.h"
+#include "platform/notice.h"
 #include "platform/system.h"
 
 namespace {
@@ -92,11 +93,19 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
   return static_cast<UINT>(vk::ini::GetInt(path, section, key, defaultValue));
 }
 
+// Every write path of the program ends here, so a failed write is told here: the file is
+// left as it was, and the front end says which file and why ("FILE: REASON").
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
   std::string text;
-  if (vk::System().ComposedProfile(fileName ? fileName : "", text)) return FALSE;  // read only
+  if (vk::System().ComposedProfile(fileName ? fileName : "", text)) {
+    vk::Notify(vk::NoticeKind::kWriteFailed, std::string(fileName) + ": read only");
+    return FALSE;
+  }
   std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", true);
-  return vk::ini::WriteString(path, section, key, value, vk::System().NewLine()) ? TRUE : FALSE;
+  std::string error;
+  if (vk::ini::WriteString(path, section, key, value, vk::System().NewLine(), &error)) return TRUE;
+  vk::Notify(vk::NoticeKind::kWriteFailed, path + ": " + (error.empty() ? "cannot be written" : error));
+  return FALSE;
 }
 
 std::optional<std::string> vk::fw::ReadProfileFile(const char* fileName) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "hosts/linux/command_line.h"
+#include "platform/notice.h"
 #include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {
@@ -40,6 +41,18 @@ TEST(LinuxCommandLine, StartErrorsMapToClassicCodes) {
   EXPECT_EQ(StartErrorCode(ENOMEM), 8u);
   EXPECT_EQ(StartErrorCode(EAGAIN), 8u);
 }
+
+// The action notices told while it lives.
+struct Notices {
+  Notices() {
+    id = AddNoticeSink([this](const Notice& n) {
+      if (n.kind == NoticeKind::kActionFailed) texts.push_back(n.text);
+    });
+  }
+  ~Notices() { RemoveNoticeSink(id); }
+  int id;
+  std::vector<std::string> texts;
+};
 
 class LinuxPrograms : public ::testing::Test {
  protected:
@@ -335,6 +348,7 @@ TEST_F(LinuxPrograms, ClipboardCallsNeedAnOpenClipboard) {
 }
 
 TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
+  Notices notices;
   auto m = Machine(true);
   control->exitStatus = 1;
   EXPECT_EQ(m->ExitWindows(0x43, 0), FALSE);
@@ -346,21 +360,6 @@ TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
   env.vars["XDG_SESSION_ID"] = "c7";
   EXPECT_EQ(m->ExitWindows(0x42, 0), FALSE);
   EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-session", "c7"}));
-  // A session name that is not one, or none: the sessions of the user this program runs
-  // as, whatever $USER says.
-  env.vars["XDG_SESSION_ID"] = "-Hroot@elsewhere";
-  env.vars["USER"] = "bob";
-  m->ExitWindows(0x42, 0);
-  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "ann"}));
-  env.vars.erase("XDG_SESSION_ID");
-  m->ExitWindows(0x42, 0);
-  EXPECT_EQ(control->calls.back().argv, (Argv{"loginctl", "terminate-user", "ann"}));
-  // Nobody to name: refused without asking.
-  env.account.reset();
-  size_t asked = control->calls.size();
-  EXPECT_EQ(m->ExitWindows(0x42, 0), FALSE);
-  EXPECT_EQ(control->calls.size(), asked);
-
   control->exitStatus = 0;
   control->runError = ENOENT;
   EXPECT_EQ(m->ExitWindows(0x43, 0), FALSE);
@@ -370,10 +369,76 @@ TEST_F(LinuxPrograms, ExitWindowsAsksTheSystemAndReportsRefusal) {
   EXPECT_EQ(m->ExitWindows(0x99, 0), FALSE);  // unknown: nothing is asked
   EXPECT_EQ(control->calls.size(), before);
   EXPECT_EQ(terminalRuns, 0);
-  EXPECT_EQ(m->TakeLog(),
-            (Argv{"ExitWindows 0x43 0 -> refused", "ExitWindows 0x42 0 -> refused", "ExitWindows 0x42 0 -> refused",
-                  "ExitWindows 0x42 0 -> refused", "ExitWindows 0x42 0 -> refused", "ExitWindows 0x43 0 -> refused",
-                  "ExitWindows 0x43 0 -> accepted", "ExitWindows 0x99 0 -> refused"}));
+  EXPECT_EQ(m->TakeLog(), (Argv{"ExitWindows 0x43 0 -> refused", "ExitWindows 0x42 0 -> refused",
+                                "ExitWindows 0x43 0 -> refused", "ExitWindows 0x43 0 -> accepted",
+                                "ExitWindows 0x99 0 -> refused"}));
+  EXPECT_EQ(notices.texts, (Argv{"Reboot refused: systemctl reboot failed (exit status 1)",
+                                 "Restart refused: loginctl terminate-session c7 failed (exit status 1)",
+                                 "Reboot refused: systemctl: No such file or directory"}));
+}
+
+TEST_F(LinuxPrograms, RestartEndsOnlyTheSessionThisProgramRunsIn) {
+  // The session scope of the program's control groups wins over the variable, which a
+  // tmux server or a "su" may have brought from elsewhere; without a session that the
+  // name could be trusted for, nothing runs at all: never every session of the user.
+  struct Case {
+    const char* cgroup;     // nullptr: no cgroup file
+    const char* variable;   // XDG_SESSION_ID, nullptr: unset
+    const char* session;    // the session ended, nullptr: refused without a call
+  } cases[] = {
+      {"0::/user.slice/user-1000.slice/session-3.scope\n", "c7", "3"},
+      {"12:name=systemd:/user.slice/user-0.slice/session-c2.scope\n0::/init.scope\n", nullptr, "c2"},
+      {"0::/system.slice/cron.service\n", nullptr, nullptr},
+      {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/tmux.scope\n", nullptr, nullptr},
+      {"0::/user.slice/session--x.scope\n", nullptr, nullptr},
+      {nullptr, "c7", "c7"},
+      {nullptr, "-Hroot@elsewhere", nullptr},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    Notices notices;
+    std::filesystem::remove_all(dir / "proc/self");
+    if (c.cgroup) dir.Write("proc/self/cgroup", c.cgroup);
+    env.vars.erase("XDG_SESSION_ID");
+    if (c.variable) env.vars["XDG_SESSION_ID"] = c.variable;
+    env.vars["USER"] = "bob";
+    control->calls.clear();
+    auto m = Machine(true);
+    EXPECT_EQ(m->ExitWindows(0x42, 0), c.session ? TRUE : FALSE) << (c.cgroup ? c.cgroup : "-");
+    if (c.session) {
+      ASSERT_EQ(control->calls.size(), 1u);
+      EXPECT_EQ(control->calls[0].argv, (Argv{"loginctl", "terminate-session", c.session}));
+      EXPECT_TRUE(notices.texts.empty());
+    } else {
+      EXPECT_TRUE(control->calls.empty()) << (c.cgroup ? c.cgroup : "-");
+      EXPECT_EQ(notices.texts, (Argv{"Restart refused: no login session to end"}));
+    }
+    EXPECT_EQ(m->TakeLog(), (Argv{std::string("ExitWindows 0x42 0 -> ") + (c.session ? "accepted" : "refused")}));
+  }
+}
+
+TEST_F(LinuxPrograms, ProgramsThatDoNotStartAndTasksThatDoNotEndAreTold) {
+  Notices notices;
+  auto m = Machine(false);
+  env.vars.erase("SHELL");
+  // No terminal of ours and no terminal emulator; no man program; no editor.
+  std::filesystem::remove(dir / "bin/nano");
+  EXPECT_EQ(m->WinExec("command.com", SW_SHOW), 2u);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", SW_SHOW), 2u);
+  EXPECT_EQ(m->WinExec("notepad", SW_SHOW), 2u);
+  dir.Program("tool");
+  control->spawnError = EACCES;
+  EXPECT_EQ(m->WinExec("tool --x", SW_SHOW), 5u);
+  control->signalError = EPERM;
+  EXPECT_EQ(m->TerminateApp(4711, 1), FALSE);
+  EXPECT_EQ(m->TerminateApp(0, 1), FALSE);
+  EXPECT_EQ(notices.texts, (Argv{"Shell did not start: no terminal to run it in (x-terminal-emulator not found)",
+                                 "Help did not start: no manual page",
+                                 "The editor did not start: no editor found (set $VISUAL or $EDITOR)",
+                                 "tool did not start: tool: Permission denied",
+                                 "Cannot end process 4711: Operation not permitted",
+                                 "Cannot end task 0: no such process"}));
+  for (const auto& call : control->calls) EXPECT_NE(call.kind, "run");
 }
 
 TEST_F(LinuxPrograms, PlainServices) {

@@ -6,6 +6,7 @@
 
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
+#include "platform/notice.h"
 #include "platform/quote.h"
 #include "platform/system.h"
 
@@ -148,7 +149,25 @@ bool ParseNumber(const std::string& text, long& value) {
 }
 
 ScriptDriver::ScriptDriver(std::vector<std::string> lines, std::ostream& out, DriverHooks hooks)
-    : lines_(std::move(lines)), out_(out), hooks_(std::move(hooks)) {}
+    : lines_(std::move(lines)), out_(out), hooks_(std::move(hooks)) {
+  // Failed writes and refused actions are printed where they happen. The simulated
+  // machine's calls are not: the `log` command shows them.
+  noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& notice) {
+    switch (notice.kind) {
+      case vk::NoticeKind::kWriteFailed:
+        writeFailed_ = true;
+        out_ << "write failed: " << vk::Printable(notice.text) << '\n';
+        break;
+      case vk::NoticeKind::kActionFailed:
+        out_ << "action failed: " << vk::Printable(notice.text) << '\n';
+        break;
+      case vk::NoticeKind::kSimulatedCall:
+        break;
+    }
+  });
+}
+
+ScriptDriver::~ScriptDriver() { vk::RemoveNoticeSink(noticeSink_); }
 
 bool ScriptDriver::ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream file;

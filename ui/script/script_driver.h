@@ -32,6 +32,13 @@ struct DriverHooks {
 class ScriptDriver : public vk::fw::FrontEnd {
  public:
   ScriptDriver(std::vector<std::string> lines, std::ostream& out, DriverHooks hooks = {});
+  ~ScriptDriver() override;
+  ScriptDriver(const ScriptDriver&) = delete;
+  ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+  // True once a profile write has failed during the run (printed as `write failed:`);
+  // the run then ends with exit status 3.
+  bool WriteFailed() const { return writeFailed_; }
 
   void RunModal(CWnd& window) override;
   int MessageBox(const std::string& text, const std::string& caption, UINT style) override;
@@ -55,6 +62,8 @@ class ScriptDriver : public vk::fw::FrontEnd {
   std::ostream& out_;
   DriverHooks hooks_;
   int currentLine_ = 0;
+  int noticeSink_ = 0;
+  bool writeFailed_ = false;
 };
 
 // Printing of the window model, as the `dump` and `sheet` commands show it.
