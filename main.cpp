@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
-#include "platform/framework/frontend.h"
-#include "platform/framework/resources.h"
-#include "res/program_resources.h"
 #include "ui/script/script_driver.h"
 #include "ui/tui/tui.h"
 
 namespace {
-
-CVorkaneApp theApp;
 
 // The run ends where the simulated machine accepts ExitWindows.
 struct SessionEnded {
@@ -46,23 +42,16 @@ std::string ManualPage(const vk::linuxhost::LinuxMachine& machine) {
                                        VORKANE_SOURCE_DIR "/docs/vorkane.1");
 }
 
-void RunApplication() {
-  theApp.InitProfileName();
-  theApp.InitInstance();
-}
-
 // Plays the script; 0, or 1 after a script error reported as `file:line: reason`.
-int RunScript(vk::script::ScriptDriver& driver, const std::string& name) {
+int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::string& name) {
   try {
     try {
       vk::System().BeginAction();
-      RunApplication();
+      app.InitInstance();
       vk::System().EndAction();
     } catch (const SessionEnded&) {
       // The machine went down with the program: what is left of the script may only look.
-      // The program is gone, and so is the wait cursor its last command had begun.
-      vk::fw::ModalStack().clear();
-      vk::fw::ResetWaitCursor();
+      // Its windows and its wait cursor went with it as the exception left them.
       for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
       std::cout << "session ended\n";
     }
@@ -111,35 +100,33 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  vk::fw::SetResources(vk::res::ProgramResources());
-
-  std::unique_ptr<vk::sim::SimMachine> sim;
-  std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  vk::VorkaneSession session;
+  vk::sim::SimMachine* sim = nullptr;
   if (!scenario.empty()) {
     std::string error;
-    sim = vk::sim::SimMachine::Load(scenario, error);
-    if (!sim) {
+    auto machine = vk::sim::SimMachine::Load(scenario, error);
+    if (!machine) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    sim->onExitWindows = [](DWORD code) { throw SessionEnded{code}; };
-    vk::SetSystem(sim.get());
-    vk::fw::SetListCapacityProvider([machine = sim.get()](int dialog, int control, int& capacity, bool& errSpace) {
-      auto c = machine->ListCapacity(dialog, control);
+    machine->onExitWindows = [](DWORD code) { throw SessionEnded{code}; };
+    sim = &session.AdoptHost(std::move(machine));
+    session.SetListCapacities([sim](int dialog, int control, int& capacity, bool& errSpace) {
+      auto c = sim->ListCapacity(dialog, control);
       if (!c) return false;
       capacity = *c;
-      errSpace = machine->ListOutOfSpace(dialog, control);
+      errSpace = sim->ListOutOfSpace(dialog, control);
       return true;
     });
   } else {
-    live = std::make_unique<vk::linuxhost::LinuxMachine>();
-    live->SetManualPage(ManualPage(*live));
-    vk::SetSystem(live.get());
+    auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
+    live.SetManualPage(ManualPage(live));
   }
+  CVorkaneApp& app = session.StartApp<CVorkaneApp>();
 
   if (!haveScript) {
     try {
-      return vk::tui::Run(RunApplication);
+      return vk::tui::Run([&app] { app.InitInstance(); });
     } catch (const SessionEnded&) {
       // The simulated machine went down with the program; the terminal is restored.
       std::printf("vorkane: the simulated machine ended the session\n");
@@ -154,13 +141,12 @@ int main(int argc, char** argv) {
   }
   vk::script::DriverHooks hooks;
   if (sim)
-    hooks.simCommand = [machine = sim.get()](const std::vector<std::string>& args, std::string& error) {
-      return machine->Command(args, error);
+    hooks.simCommand = [sim](const std::vector<std::string>& args, std::string& error) {
+      return sim->Command(args, error);
     };
   vk::script::ScriptDriver driver(std::move(lines), std::cout, hooks);
-  vk::fw::SetFrontEnd(&driver);
-  int status = RunScript(driver, script);
-  vk::fw::SetFrontEnd(nullptr);
+  session.SetFrontEnd(driver);
+  int status = RunScript(app, driver, script);
   // A lost write must not pass for success (a snapshot taken by a cron job, say).
   if (status == 0 && driver.WriteFailed()) status = 3;
   return status;

@@ -30,7 +30,7 @@ const char* StartErrorText(UINT code) {
 }  // namespace
 
 void CDisplaySheet::OnHelp() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   UpdateWindow();
   UINT result = WinExec("winhelp.exe vorkane.hlp", SW_SHOW);
   if (result < 32) {
@@ -39,5 +39,4 @@ void CDisplaySheet::OnHelp() {
     MessageBox(nullptr, text, kMessageCaption, MB_ICONERROR);
   }
   UpdateWindow();
-  EndWaitCursor();
 }

@@ -41,14 +41,12 @@
 #include <vector>
 
 #include "app/display_sheet.h"
+#include "app/session.h"
 #include "bench/bench_common.h"
 #include "hosts/linux/linux_machine.h"
 #include "pages/shared.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
-#include "platform/framework/resources.h"
-#include "res/dialogs.h"
-#include "res/strings.h"
 
 namespace {
 
@@ -273,7 +271,10 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
   LinuxMachineOptions options;
   options.processControl = std::make_shared<InertControl>();
   LinuxMachine host(options);
-  vk::SetSystem(&host);
+  BenchFrontEnd frontEnd;
+  vk::VorkaneSession session;
+  session.SetHost(host);
+  session.SetFrontEnd(frontEnd);
 
   // [Task] List: the 50 names; file dates on the Task page; the System page's filter *.*;
   // SaveAs of the Master list with dates.
@@ -287,15 +288,11 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
       "[Task]\nList=" + list + "\n[Options]\nDetails=1\nDisplay=0\nSaveAs=1\n[System]\nSystem=0\n";
   home.WriteProfile(settings);
 
-  BenchFrontEnd frontEnd;
-  vk::fw::SetFrontEnd(&frontEnd);
-  vk::fw::ResetWaitCursor();
-  CWinApp app;
+  CWinApp& app = session.StartApp();
   // The profile of the program itself, whatever this benchmark's file is called.
   app.m_pszProfileName = "VORKANE.INI";
   app.SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
   app.LoadStdProfileSettings();
-  g_bRefreshSystemPage = 1;
 
   frontEnd.whileOpen = [&](CDisplaySheet& sheet) {
     std::string error;
@@ -355,8 +352,6 @@ PageResults MeasurePages(const TempConfigHome& home, const std::vector<Module>& 
     sheet.DoModal();
   }
   host.EndAction();
-  vk::fw::SetFrontEnd(nullptr);
-  vk::SetSystem(nullptr);
   r.boxes = frontEnd.boxes;
   return r;
 }
@@ -476,7 +471,6 @@ int main(int argc, char** argv) {
 
   TempConfigHome home;
   setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-  vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, nullptr});
 
   // The 50 Task entries are libraries this program maps itself, so that they stay loaded
   // for the whole run whatever else comes and goes; more are mapped when it has too few

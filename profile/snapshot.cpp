@@ -9,7 +9,7 @@
 #include "profile/profile_entry_dlg.h"
 
 BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
-  list->BeginWaitCursor();
+  CWaitCursor wait;
   if (list->GetCount() > 0) list->ResetContent();
   for (const std::string& stored : vk::model::SnapshotEntries(value.str())) {
     // The display form is made from the whole entry, so a comma's position is counted
@@ -17,12 +17,11 @@ BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
     const std::string entry = mode == SnapshotMode::Display ? vk::model::EntryToDisplay(stored) : stored;
     // Only the general refusal stops the split; a list out of space just misses the entry.
     if (list->AddString(entry.c_str()) == LB_ERR) {
-      list->EndWaitCursor();
+      wait.End();
       MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
   }
-  list->EndWaitCursor();
   return TRUE;
 }
 

@@ -100,26 +100,25 @@ void CCompare::OnSelchangeType() {
 }
 
 void CCompare::ShowStore(CListBox* store) {
-  BeginWaitCursor();
+  CWaitCursor wait;
   CListBox* list = VisibleList();
   if (list->GetCount() > 0) list->ResetContent();
   for (int i = 0; i < store->GetCount(); ++i) {
     CString entry = GetListItemText(store, static_cast<int16_t>(i));
     if (list->AddString(vk::model::EntryToDisplay(entry.str()).c_str()) == LB_ERR) {
-      EndWaitCursor();
+      wait.End();
       ReportRefusedEntry();
       return;
     }
   }
   int count = list->GetCount();
   if (count == 0 && list->AddString(kPlaceholder) == LB_ERR) {
-    EndWaitCursor();
+    wait.End();
     ReportRefusedEntry();
     return;
   }
   // The placeholder is not an entry: an empty store counts 0.
   SetCount(count);
-  EndWaitCursor();
 }
 
 void CCompare::CompareLists() {
@@ -135,19 +134,19 @@ void CCompare::CompareLists() {
   if (GetListItemText(slave, 0) == kPlaceholder) return;
   if (GetListItemText(master, 0) == kPlaceholder) return;
 
-  BeginWaitCursor();
+  CWaitCursor wait;
   CListBox* compared = ComparedStore();
   compared->ResetContent();
   for (const std::string& entry :
        vk::model::CompareSnapshots(StoreEntries(master), StoreEntries(slave), rule, filter, HostCase())) {
     if (compared->AddString(entry.c_str()) == LB_ERR) {
-      EndWaitCursor();
+      wait.End();
       MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
       return;
     }
   }
   ShowStore(compared);
-  EndWaitCursor();
+  wait.End();
   UpdateWindow();
 }
 
@@ -182,7 +181,7 @@ void CCompare::OnSave() {
 }
 
 void CCompare::OnPrint() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   int kind = TypeBox()->GetCurSel();
   int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
   const char* title = vk::model::PrintTitleOf(kind);
@@ -193,5 +192,4 @@ void CCompare::OnPrint() {
     text += "\r\n";
   }
   PrintToEditor(this, text, editor, title);
-  EndWaitCursor();
 }

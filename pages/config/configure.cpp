@@ -50,18 +50,18 @@ void CConfigure::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CConfigure::LoadConfigurationList() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   CString value = AfxGetApp()->GetProfileString("Task", "List", "");
   CListBox* list = ExistingFiles();
   if (list->GetCount() > 0) list->ResetContent();
   if (value.IsEmpty()) {
     UpdateListButtons();
-    EndWaitCursor();
+    wait.End();
     return;
   }
   for (const std::string& entry : vk::model::SnapshotEntries(value.str())) {
     if (list->AddString(entry.c_str()) == LB_ERR) {
-      EndWaitCursor();
+      wait.End();
       ShowError("Cannot add Task to " + m_strListName + ".");
       return;
     }
@@ -69,11 +69,10 @@ void CConfigure::LoadConfigurationList() {
   list->SetCurSel(0);
   ShowCurrentEntry();
   UpdateListButtons();
-  EndWaitCursor();
 }
 
 void CConfigure::FillMemoryFiles() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   int filter = Filter()->GetCurSel();
   CListBox* memory = MemoryFiles();
   int oldCount = memory->GetCount();
@@ -87,7 +86,7 @@ void CConfigure::FillMemoryFiles() {
                                             static_cast<int16_t>(filter), cases);
     if (!name) continue;
     if (memory->AddString(name->c_str()) == LB_ERR) {
-      EndWaitCursor();
+      wait.End();
       ShowError("Cannot add System Tasks to the " + m_strListName + ".");
       return;
     }
@@ -98,7 +97,7 @@ void CConfigure::FillMemoryFiles() {
     ShowCurrentEntry();
     UpdateListButtons();
   }
-  EndWaitCursor();
+  wait.End();
   UpdateWindow();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/system.h"
 
 void CConfigure::OnSaveAs() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   UpdateWindow();
   int target = AfxGetApp()->GetProfileInt("Options", "SaveAs", 0);
   bool snapshot = vk::model::SavesSnapshot(target);
@@ -24,7 +24,7 @@ void CConfigure::OnSaveAs() {
   // An empty list stores an empty value: the key stays.
   AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), "List",
                                   vk::model::JoinSnapshot(entries).c_str());
-  EndWaitCursor();
+  wait.End();
   UpdateWindow();
 }
 

@@ -38,12 +38,12 @@ CString SourceName(const CString& entry) {
 
 }  // namespace
 
-BOOL CSystem::FillOdbcList(CListBox* list, BOOL waiting) {
+BOOL CSystem::FillOdbcList(CListBox* list, CWaitCursor* wait) {
   for (const CString& name : KeyNames(kSourcesSection)) {
     CString value = GetPrivateProfileString(kSourcesSection, name, "", kOdbcFile);
     CString entry = name + " [" + value + "]";
     if (list->AddString(entry) == LB_ERR) {
-      if (waiting) EndWaitCursor();
+      if (wait) wait->End();
       MessageBox(nullptr, "Cannot add ODBC Data Sources to the ListBox.", kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
@@ -59,7 +59,7 @@ void CSystem::OnOdbc() {
   if (list->GetCount() > 0) list->ResetContent();
   GetDlgItem(1033)->SetWindowText("Print Selected ODBC");
   UpdateWindow();
-  FillOdbcList(list, FALSE);
+  FillOdbcList(list, nullptr);
   UpdateWindow();
   WinExec("control.exe ODBC", SW_SHOW);
 }
@@ -70,7 +70,7 @@ CString CSystem::MakeOdbcReport(CListBox* list) {
   int selected = list->GetSelCount();
   if (selected == 0) return CString();
 
-  BeginWaitCursor();
+  CWaitCursor wait;
   CString report;
   int done = 0;
   for (int i = 0; i < count; ++i) {
@@ -84,6 +84,5 @@ CString CSystem::MakeOdbcReport(CListBox* list) {
     }
     if (done < selected) report += "\r\n";
   }
-  EndWaitCursor();
   return report;
 }

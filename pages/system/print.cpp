@@ -67,7 +67,7 @@ void PrintToEditor(CWnd* owner, const CString& text, int editor, const CString& 
 }
 
 void CSystem::PrintSelected() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
   CListBox* list = SystemList();
   CString text, title;
@@ -80,18 +80,16 @@ void CSystem::PrintSelected() {
     title = "System Memory";
   }
   if (!text.IsEmpty()) PrintToEditor(this, text, editor, title);
-  EndWaitCursor();
 }
 
 CString CSystem::MakeModuleReport(CListBox* list) {
   int count = list->GetCount();
   if (list->GetSelCount() == 0) return CString();
-  BeginWaitCursor();
+  CWaitCursor wait;
   CString report;
   for (int i = 0; i < count; ++i) {
     if (list->GetSel(i) <= 0) continue;
     report += GetListItemText(list, static_cast<int16_t>(i)) + "\r\n";
   }
-  EndWaitCursor();
   return report;
 }

@@ -20,10 +20,10 @@ void CSys32::DoDataExchange(CDataExchange* dx) {
 
 void CSys32::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
-  BeginWaitCursor();
+  CWaitCursor wait;
   UpdateCounters();
   FillModuleCombo();
-  EndWaitCursor();
+  wait.End();
   UpdateWindow();
 }
 

@@ -39,10 +39,9 @@ void CSystem::OnShowWindow(BOOL show, UINT status) {
   UpdateWindow();
   if (g_bRefreshSystemPage == 1) {
     g_bRefreshSystemPage = 0;
-    BeginWaitCursor();
+    CWaitCursor wait;
     FillSystemList();
     UpdateCounters();
-    EndWaitCursor();
   }
   UpdateWindow();
 }
@@ -57,7 +56,7 @@ void CSystem::UpdateCounters() {
 }
 
 void CSystem::FillSystemList() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   int index = FilterCombo()->GetCurSel();
   AfxGetApp()->WriteProfileInt("System", "System", index);
   CListBox* list = SystemList();
@@ -66,7 +65,7 @@ void CSystem::FillSystemList() {
   if (index == kOdbcFilter) {
     GetDlgItem(1033)->SetWindowText("Print Selected ODBC");
     UpdateWindow();
-    if (FillOdbcList(list, TRUE)) EndWaitCursor();
+    FillOdbcList(list, &wait);
     return;
   }
   GetDlgItem(1033)->SetWindowText("Print Selected Tasks");
@@ -80,12 +79,12 @@ void CSystem::FillSystemList() {
     std::string entry = vk::model::MakeSystemEntry(me.szExePath, separator, cases);
     if (!vk::model::FilterModuleName(entry, static_cast<int16_t>(index), cases)) continue;
     if (list->AddString(entry.c_str()) == LB_ERR) {
-      EndWaitCursor();
+      wait.End();
       MessageBox(nullptr, "Cannot add System Tasks to the ListBox.", kMessageCaption, MB_ICONERROR);
       return;
     }
   }
-  EndWaitCursor();
+  wait.End();
   UpdateWindow();
 }
 

@@ -21,9 +21,9 @@ class CSystem : public CPropertyPage {
   void FillSystemList();
 
   // Adds one entry per ODBC data source to `list` (already empty), or "None.". On a
-  // refused entry it ends the caller's wait cursor when `waiting` is set, shows the
-  // failure and answers FALSE; the caller must then not end the wait cursor again.
-  BOOL FillOdbcList(CListBox* list, BOOL waiting);
+  // refused entry it ends the caller's wait cursor `wait` (none for a caller that shows
+  // none), shows the failure and answers FALSE.
+  BOOL FillOdbcList(CListBox* list, CWaitCursor* wait);
   // The selected data sources with all their settings; empty when there is nothing.
   CString MakeOdbcReport(CListBox* list);
   // The selected lines of `list`, each ended by CR LF; empty when nothing is selected.

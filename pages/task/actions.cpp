@@ -74,15 +74,13 @@ void CDisplay::OnShell() {
 }
 
 void CDisplay::OnReboot() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   UpdateWindow();
   if (Confirmed(m_nConfirm, "ReBoot the Computer System.")) ExitWindows(EW_REBOOTSYSTEM, 0);
-  EndWaitCursor();
 }
 
 void CDisplay::OnRestart() {
-  BeginWaitCursor();
+  CWaitCursor wait;
   UpdateWindow();
   if (Confirmed(m_nConfirm, "ReStart the Windows Operating System.")) ExitWindows(EW_RESTARTWINDOWS, 0);
-  EndWaitCursor();
 }

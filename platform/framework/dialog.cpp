@@ -78,11 +78,10 @@ int CDialog::DoModal() {
   CWnd* owner = m_pParentWnd ? m_pParentWnd : vk::fw::TopmostWindow();
   if (!CreateFromTemplate(owner, false)) return -1;
   visible_ = true;
-  auto& stack = vk::fw::ModalStack();
-  stack.push_back(this);
-  vk::fw::CurrentFrontEnd().ModalChanged();
-  vk::fw::CurrentFrontEnd().RunModal(*this);
-  stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+  {
+    vk::fw::ModalScope modal(*this);
+    vk::fw::CurrentFrontEnd().RunModal(*this);
+  }
   SendMessage(WM_DESTROY);
   DestroyDialogWindow();
   vk::fw::CurrentFrontEnd().ModalChanged();

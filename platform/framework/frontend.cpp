@@ -1,5 +1,6 @@
 #include "platform/framework/frontend.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/system.h"
@@ -28,7 +29,14 @@ ListCapacityFn capacityFn;
 FrontEnd& CurrentFrontEnd() { return *current; }
 void SetFrontEnd(FrontEnd* frontEnd) { current = frontEnd ? frontEnd : &noFrontEnd; }
 
-std::vector<CWnd*>& ModalStack() { return modalStack; }
+const std::vector<CWnd*>& ModalStack() { return modalStack; }
+
+ModalScope::ModalScope(CWnd& window) : window_(window) {
+  modalStack.push_back(&window);
+  current->ModalChanged();
+}
+
+ModalScope::~ModalScope() { modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), &window_), modalStack.end()); }
 CWnd* TopmostWindow() { return modalStack.empty() ? nullptr : modalStack.back(); }
 
 int WaitCursorCount() { return waitCount; }

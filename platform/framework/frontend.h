@@ -32,7 +32,20 @@ FrontEnd& CurrentFrontEnd();
 void SetFrontEnd(FrontEnd* frontEnd);
 
 // The stack of open modal windows (the sheet first, then dialogs above it).
-std::vector<CWnd*>& ModalStack();
+const std::vector<CWnd*>& ModalStack();
+
+// Keeps `window` on the modal stack while it runs: pushed (and the front end told) at
+// construction, taken off at destruction, also when the run ends by an exception.
+class ModalScope {
+ public:
+  explicit ModalScope(CWnd& window);
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  CWnd& window_;
+};
 CWnd* TopmostWindow();
 
 // The counted wait cursor.

@@ -138,11 +138,10 @@ int CPropertySheet::DoModal() {
   visible_ = true;
   SendMessage(WM_SHOWWINDOW, TRUE, 0);
 
-  auto& stack = vk::fw::ModalStack();
-  stack.push_back(this);
-  vk::fw::CurrentFrontEnd().ModalChanged();
-  if (!ended_) vk::fw::CurrentFrontEnd().RunModal(*this);
-  stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+  {
+    vk::fw::ModalScope modal(*this);
+    if (!ended_) vk::fw::CurrentFrontEnd().RunModal(*this);
+  }
 
   // The platform destroys parents before children.
   SendMessage(WM_DESTROY);

@@ -151,6 +151,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
 void CWnd::BeginWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
 void CWnd::EndWaitCursor() { vk::fw::ChangeWaitCursor(-1); }
 
+CWaitCursor::CWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
+CWaitCursor::~CWaitCursor() { End(); }
+
+void CWaitCursor::End() {
+  if (!shown_) return;
+  shown_ = false;
+  vk::fw::ChangeWaitCursor(-1);
+}
+
 int CWnd::OwnerTemplateId() const {
   for (const CWnd* p = parent_; p; p = p->parent_)
     if (p->templateId_) return p->templateId_;

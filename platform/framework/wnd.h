@@ -222,6 +222,21 @@ class CWnd {
   std::vector<CurrentMessage> current_;
 };
 
+// Shows the wait cursor from construction to destruction, or to End when the work stops
+// early (before a failure message, which the user sees with the normal cursor). The
+// count stays balanced however the scope is left.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void End();
+
+ private:
+  bool shown_ = true;
+};
+
 // Controls -----------------------------------------------------------------
 
 class CButton : public CWnd {

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "hosts/linux/linux_machine.h"
 #include "linux_fixtures.h"
 #include "pages/config/configure.h"
 #include "pages/task/display.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
-#include "platform/framework/resources.h"
-#include "res/dialogs.h"
-#include "res/strings.h"
 #include "tests/unit/sheet_steps.h"
 
 namespace {
@@ -32,14 +30,10 @@ class ConfigLiveLimit : public ::testing::Test {
     env.vars["XDG_CONFIG_HOME"] = configHome.path();
     env.vars["HOME"] = configHome.path();
     machine = CannedMachine(proc.root(), env);
-    vk::SetSystem(machine.get());
-    vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, nullptr});
-    vk::fw::SetFrontEnd(&frontEnd);
-    app.m_pszProfileName = "VORKANE.INI";
-  }
-  void TearDown() override {
-    vk::fw::SetFrontEnd(nullptr);
-    vk::SetSystem(nullptr);
+    session.SetHost(*machine);
+    session.SetFrontEnd(frontEnd);
+    app = &session.StartApp();
+    app->m_pszProfileName = "VORKANE.INI";
   }
 
   // Runs a sheet with the Task and Config pages, the steps playing the user.
@@ -62,9 +56,10 @@ class ConfigLiveLimit : public ::testing::Test {
   CannedProc proc;
   TempDir configHome;
   FakeEnvironment env;
+  vk::VorkaneSession session;
   std::unique_ptr<LinuxMachine> machine;
   StepsFrontEnd frontEnd;
-  CWinApp app;
+  CWinApp* app = nullptr;
 };
 
 TEST_F(ConfigLiveLimit, LongFileNamesPassWholeThroughModuleNameAndReplace) {
@@ -95,7 +90,7 @@ TEST_F(ConfigLiveLimit, LongFileNamesPassWholeThroughModuleNameAndReplace) {
     Act(vk::fw::ActivateTab("Task", error), error);
   });
   EXPECT_TRUE(frontEnd.boxes.empty()) << frontEnd.boxes.front();
-  EXPECT_EQ(std::string(app.GetProfileString("Task", "List", "")), longer + ";");
+  EXPECT_EQ(std::string(app->GetProfileString("Task", "List", "")), longer + ";");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
+#include "platform/framework/session.h"
 #include "platform/framework/wnd.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
@@ -114,18 +115,12 @@ class ControlsTest : public ::testing::Test {
     std::string error;
     machine = vk::sim::SimMachine::FromText("", error);
     ASSERT_TRUE(machine) << error;
-    vk::SetSystem(machine.get());
-    vk::fw::SetResources({&FindTestDialog, &vk::res::FindString, nullptr});
-    vk::fw::SetListCapacityProvider(nullptr);
-    vk::fw::SetFrontEnd(&frontEnd);
+    session.SetHost(*machine);
+    session.SetResources({&FindTestDialog, &vk::res::FindString, nullptr});
+    session.SetFrontEnd(frontEnd);
     ASSERT_TRUE(probe.CreateFromTemplate(nullptr, false));
   }
-  void TearDown() override {
-    probe.DestroyDialogWindow();
-    vk::fw::SetFrontEnd(nullptr);
-    vk::fw::SetResources({});
-    vk::SetSystem(nullptr);
-  }
+  void TearDown() override { probe.DestroyDialogWindow(); }
   static std::vector<std::string> Texts(const CListBox& list) {
     std::vector<std::string> out;
     for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.ItemText(i));
@@ -138,6 +133,7 @@ class ControlsTest : public ::testing::Test {
     return out;
   }
 
+  vk::fw::RunSession session;
   std::unique_ptr<vk::sim::SimMachine> machine;
   TestFrontEnd frontEnd;
   CProbeDialog probe;

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/frontend.h"
-#include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
 #include "res/dialogs.h"
-#include "res/strings.h"
 
 namespace {
 
@@ -63,16 +62,9 @@ class SheetRunTest : public ::testing::Test {
     std::string error;
     machine = vk::sim::SimMachine::FromText("[Machine]\nScreen=640x480\n", error);
     ASSERT_TRUE(machine) << error;
-    vk::SetSystem(machine.get());
-    vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, nullptr});
-    vk::fw::SetListCapacityProvider(nullptr);
-    vk::fw::SetFrontEnd(&user);
-    app.InitProfileName();
-  }
-  void TearDown() override {
-    vk::fw::SetFrontEnd(nullptr);
-    vk::fw::SetResources({});
-    vk::SetSystem(nullptr);
+    session.SetHost(*machine);
+    session.SetFrontEnd(user);
+    app = &session.StartApp<CVorkaneApp>();
   }
 
   // One run of the program. `act` plays the user once the sheet is shown; the result is
@@ -83,17 +75,18 @@ class SheetRunTest : public ::testing::Test {
       shown = RectOf(sheet);
       if (act) act(sheet);
     };
-    app.InitInstance();
+    app->InitInstance();
     return shown;
   }
   void Store(const char* key, const char* value) {
-    WritePrivateProfileString("Window", key, value, app.m_pszProfileName.c_str());
+    WritePrivateProfileString("Window", key, value, app->m_pszProfileName.c_str());
   }
-  int Stored(const char* key) { return app.GetProfileInt("Window", key, -999); }
+  int Stored(const char* key) { return app->GetProfileInt("Window", key, -999); }
 
+  vk::VorkaneSession session;
   std::unique_ptr<vk::sim::SimMachine> machine;
   UserFrontEnd user;
-  CVorkaneApp app;
+  CVorkaneApp* app = nullptr;
 };
 
 TEST_F(SheetRunTest, FirstRunIsCentredAndTheNextOpensWhereItClosed) {
@@ -134,7 +127,7 @@ TEST_F(SheetRunTest, APositionDraggedOffTheScreenIsStoredNegative) {
   Run([](CPropertySheet& sheet) { sheet.MoveWindow(-30, -12, 398, 302); });
   EXPECT_EQ(-30, Stored("Left"));
   EXPECT_EQ(-12, Stored("Top"));
-  EXPECT_EQ("-30", GetPrivateProfileString("Window", "Left", "", app.m_pszProfileName.c_str()).str());
+  EXPECT_EQ("-30", GetPrivateProfileString("Window", "Left", "", app->m_pszProfileName.c_str()).str());
   EXPECT_EQ((Rect{-30, -12, 398, 302}), Run());
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/snapshot_entries.h"
 #include "platform/framework/frontend.h"
+#include "platform/framework/session.h"
 #include "profile/snapshot.h"
 
 namespace {
@@ -29,8 +30,8 @@ class BoxRecorder : public vk::fw::FrontEnd {
 
 class SnapshotTest : public ::testing::Test {
  protected:
-  void SetUp() override { vk::fw::SetFrontEnd(&recorder_); }
-  void TearDown() override { vk::fw::SetFrontEnd(nullptr); }
+  void SetUp() override { session_.SetFrontEnd(recorder_); }
+  vk::fw::RunSession session_;
   BoxRecorder recorder_;
 };
 

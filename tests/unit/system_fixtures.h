@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "hosts/sim/sim_machine.h"
 #include "pages/shared.h"
 #include "platform/framework/frontend.h"
-#include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
 #include "platform/system.h"
-#include "res/dialogs.h"
-#include "res/strings.h"
 
 namespace vk::systest {
 
@@ -139,7 +137,8 @@ class CheckingFrontEnd : public fw::FrontEnd {
 };
 
 // A simulated machine from text as the host, the resources, the application profile
-// and the checking front end; `host` is the recorder in front of the machine.
+// and the checking front end, in one run session; `host` is the recorder in front of
+// the machine.
 class PageTest : public ::testing::Test {
  protected:
   void LoadMachine(const std::string& scenario) {
@@ -147,19 +146,9 @@ class PageTest : public ::testing::Test {
     machine = sim::SimMachine::FromText(scenario, error);
     ASSERT_TRUE(machine) << error;
     host = std::make_unique<RecordingHost>(*machine);
-    vk::SetSystem(host.get());
-    fw::SetResources({&res::FindDialog, &res::FindString, nullptr});
-    fw::SetFrontEnd(&frontEnd);
-    fw::ResetWaitCursor();
-    app = std::make_unique<CWinApp>();
-    app->InitProfileName();
-    g_bRefreshSystemPage = 1;
-  }
-  void TearDown() override {
-    fw::SetListCapacityProvider(nullptr);
-    fw::SetFrontEnd(nullptr);
-    app.reset();
-    vk::SetSystem(nullptr);
+    session.SetHost(*host);
+    session.SetFrontEnd(frontEnd);
+    app = &session.StartApp();
   }
 
   // Runs `checks` while `page`, alone in a sheet, has its window and has been shown.
@@ -180,10 +169,11 @@ class PageTest : public ::testing::Test {
     std::fclose(f);
   }
 
+  VorkaneSession session;
   std::unique_ptr<sim::SimMachine> machine;
   std::unique_ptr<RecordingHost> host;
   CheckingFrontEnd frontEnd;
-  std::unique_ptr<CWinApp> app;
+  CWinApp* app = nullptr;
 };
 
 }  // namespace vk::systest

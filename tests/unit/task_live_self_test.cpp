@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/session.h"
 #include "hosts/linux/linux_machine.h"
 #include "linux_fixtures.h"
 #include "pages/task/display.h"
 #include "platform/framework/input.h"
-#include "platform/framework/resources.h"
-#include "res/dialogs.h"
-#include "res/strings.h"
 #include "tests/unit/sheet_steps.h"
 
 namespace {
@@ -33,11 +31,11 @@ TEST(TaskLiveSelf, ClearItemRefusesTheProgramsBareModuleName) {
   options.processControl = control;
   options.environment = env.Make();
   LinuxMachine machine(options);
-  vk::SetSystem(&machine);
-  vk::fw::SetResources({&vk::res::FindDialog, &vk::res::FindString, nullptr});
   vk::unit::StepsFrontEnd frontEnd;
-  vk::fw::SetFrontEnd(&frontEnd);
-  CWinApp app;
+  vk::VorkaneSession session;
+  session.SetHost(machine);
+  session.SetFrontEnd(frontEnd);
+  CWinApp& app = session.StartApp();
   app.m_pszProfileName = "VORKANE.INI";
   app.WriteProfileString("Task", "List", "vorkane;viewer;");
 
@@ -54,8 +52,6 @@ TEST(TaskLiveSelf, ClearItemRefusesTheProgramsBareModuleName) {
   CDisplay task;
   sheet.AddPage(&task);
   sheet.DoModal();
-  vk::fw::SetFrontEnd(nullptr);
-  vk::SetSystem(nullptr);
 
   EXPECT_EQ(listed, "VORKANE");
   ASSERT_EQ(frontEnd.boxes.size(), 1u);

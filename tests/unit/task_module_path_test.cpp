@@ -8,6 +8,7 @@
 
 #include "tests/unit/linux_fixtures.h"
 #include "pages/task/display.h"
+#include "platform/framework/session.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ class TaskModulePathTest : public ::testing::Test {
                  MapLine("r-xp", "/opt/app/bin/tool", 11) + MapLine("r-xp", "/usr/lib/a/libfoo.so.1", 12) +
                      MapLine("r-xp", "/usr/lib/b/libfoo.so.2", 13));
     machine = CannedMachine(proc.root(), env);
-    vk::SetSystem(machine.get());
+    session.SetHost(*machine);
   }
-  void TearDown() override { vk::SetSystem(nullptr); }
 
+  vk::fw::RunSession session;
   CannedProc proc;
   TempDir dir;
   FakeEnvironment env;

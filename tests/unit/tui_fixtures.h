@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
 #include "pages/shared.h"
@@ -102,38 +103,25 @@ class TuiTest : public ::testing::Test {
   static constexpr int kCols = 100, kRows = 35;
 
   void SetUp() override {
-    fw::SetResources(res::ProgramResources());
     std::string error;
     machine = sim::SimMachine::Load(VORKANE_SOURCE_DIR "/examples/win31.ini", error);
     ASSERT_TRUE(machine) << error;
-    vk::SetSystem(machine.get());
-    fw::SetListCapacityProvider([m = machine.get()](int dialog, int control, int& capacity, bool& errSpace) {
+    session.SetHost(*machine);
+    session.SetListCapacities([m = machine.get()](int dialog, int control, int& capacity, bool& errSpace) {
       auto c = m->ListCapacity(dialog, control);
       if (!c) return false;
       capacity = *c;
       errSpace = false;
       return true;
     });
-    fw::SetFrontEnd(&frontEnd);
-    fw::ResetWaitCursor();
-    g_bRefreshSystemPage = 1;
+    session.SetFrontEnd(frontEnd);
     SetScreen(kCols, kRows);
-    app = std::make_unique<CVorkaneApp>();
-    app->InitProfileName();
-  }
-
-  void TearDown() override {
-    fw::SetFrontEnd(nullptr);
-    fw::SetScreenOverride(0, 0);
-    fw::SetListCapacityProvider(nullptr);
-    app.reset();
-    vk::SetSystem(nullptr);
-    machine.reset();
+    app = &session.StartApp<CVorkaneApp>();
   }
 
   void SetScreen(int cols, int rows) {
     frontEnd.ui.SetScreenSize(cols, rows);
-    fw::SetScreenOverride(cols * tui::kCellPixelsX, rows * tui::kCellPixelsY);
+    session.SetScreen(cols * tui::kCellPixelsX, rows * tui::kCellPixelsY);
   }
 
   // Runs the program through the steps queued so far.
@@ -168,9 +156,10 @@ class TuiTest : public ::testing::Test {
     return static_cast<T*>(fw::FindControl(id));
   }
 
+  VorkaneSession session;
   std::unique_ptr<sim::SimMachine> machine;
   StepFrontEnd frontEnd;
-  std::unique_ptr<CVorkaneApp> app;
+  CVorkaneApp* app = nullptr;
 };
 
 // The cell where `text` starts on the screen, or (-1, -1).

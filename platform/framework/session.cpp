@@ -1,0 +1,31 @@
+#include "platform/framework/session.h"
+
+namespace vk::fw {
+namespace {
+
+void Clear() {
+  SetFrontEnd(nullptr);
+  SetListCapacityProvider(nullptr);
+  SetScreenOverride(0, 0);
+  ResetWaitCursor();
+}
+
+}  // namespace
+
+RunSession::RunSession() { Clear(); }
+
+RunSession::~RunSession() {
+  app_.reset();
+  Clear();
+  SetResources({});
+  vk::SetSystem(nullptr);
+  ownedHost_.reset();
+}
+
+void RunSession::SetHost(SystemServices& host) { vk::SetSystem(&host); }
+void RunSession::SetFrontEnd(FrontEnd& frontEnd) { vk::fw::SetFrontEnd(&frontEnd); }
+void RunSession::SetResources(const Resources& resources) { vk::fw::SetResources(resources); }
+void RunSession::SetListCapacities(ListCapacityFn capacities) { SetListCapacityProvider(std::move(capacities)); }
+void RunSession::SetScreen(int width, int height) { SetScreenOverride(width, height); }
+
+}  // namespace vk::fw
