@@ -20,6 +20,15 @@ if [ "${1:-}" = "--tests" ]; then
   command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
   dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
 fi
+if [ "${1:-}" = "--fuzz" ]; then
+  # clang and its libFuzzer runtime (scripts/fuzz.sh).
+  if command -v clang++ >/dev/null 2>&1; then
+    runtime="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
+    [ -f "$runtime" ] || missing+=(libclang-rt-dev)
+  else
+    missing+=(clang libclang-rt-dev)
+  fi
+fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

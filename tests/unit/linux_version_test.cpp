@@ -3,125 +3,13 @@
 
 #include "hosts/linux/exe_version.h"
 #include "platform/version.h"
+#include "tests/fixtures/exe_images.h"
 #include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-void PutBytes(Bytes& b, size_t at, const Bytes& src) {
-  if (b.size() < at + src.size()) b.resize(at + src.size());
-  std::memcpy(b.data() + at, src.data(), src.size());
-}
-
-VS_FIXEDFILEINFO Info() {
-  VS_FIXEDFILEINFO info;
-  info.dwSignature = 0xFEEF04BD;
-  info.dwStrucVersion = 0x00010000;
-  info.dwFileVersionMS = 0x0003000A;
-  info.dwFileVersionLS = 0x00000067;
-  info.dwProductVersionMS = 0x00040001;
-  info.dwProductVersionLS = 0x00020003;
-  return info;
-}
-
-// A PE image with one section (.rsrc at RVA 0x3000, file offset 0x400) whose resource
-// tree has an icon type before the version type, and the version block last in the file.
-Bytes BuildPe(bool plus, const Bytes& block) {
-  Bytes b(0x40, 0);
-  b[0] = 'M', b[1] = 'Z';
-  const size_t pe = 0x80;
-  Put32(b, 0x3C, pe);
-  PutBytes(b, pe, {'P', 'E', 0, 0});
-  const size_t coff = pe + 4;
-  const uint32_t optionalSize = plus ? 240 : 224;
-  Put16(b, coff, plus ? 0x8664 : 0x14C);
-  Put16(b, coff + 2, 1);  // sections
-  Put16(b, coff + 16, optionalSize);
-  const size_t opt = coff + 20;
-  Put16(b, opt, plus ? 0x20B : 0x10B);
-  const size_t countAt = opt + (plus ? 108 : 92);
-  const size_t dirs = opt + (plus ? 112 : 96);
-  Put32(b, countAt, 16);
-  const uint32_t rva = 0x3000, raw = 0x400;
-
-  // Resource tree, offsets from its root.
-  Bytes r;
-  Put16(r, 14, 2);  // root: two id entries
-  Put32(r, 16, 3), Put32(r, 20, 0x80000000 | 0x28);     // RT_ICON
-  Put32(r, 24, 16), Put32(r, 28, 0x80000000 | 0x40);    // RT_VERSION
-  Put16(r, 0x28 + 14, 0);                               // icon: empty directory
-  Put16(r, 0x40 + 14, 1);                               // names: one
-  Put32(r, 0x50, 1), Put32(r, 0x54, 0x80000000 | 0x58);
-  Put16(r, 0x58 + 12, 0), Put16(r, 0x58 + 14, 2);       // languages: two, the first wins
-  Put32(r, 0x68, 0x409), Put32(r, 0x6C, 0x78);
-  Put32(r, 0x70, 0x407), Put32(r, 0x74, 0x88);
-  Put32(r, 0x78, rva + 0xA0), Put32(r, 0x7C, static_cast<uint32_t>(block.size()));
-  Put32(r, 0x88, rva + 0x10), Put32(r, 0x8C, 4);        // the second language: not used
-  PutBytes(r, 0xA0, block);
-
-  Put32(b, dirs + 16, rva);
-  Put32(b, dirs + 20, static_cast<uint32_t>(r.size()));
-  const size_t section = opt + optionalSize;
-  PutBytes(b, section, {'.', 'r', 's', 'r', 'c', 0, 0, 0});
-  Put32(b, section + 8, static_cast<uint32_t>(r.size()));  // virtual size
-  Put32(b, section + 12, rva);
-  Put32(b, section + 16, static_cast<uint32_t>(r.size()));  // raw size
-  Put32(b, section + 20, raw);
-  PutBytes(b, raw, r);
-  return b;
-}
-
-// The 16-bit VS_VERSIONINFO: wLength, wValueLength, the ASCII key, the value at 20.
-Bytes NeVersionBlock(const VS_FIXEDFILEINFO& info) {
-  Bytes v;
-  Put16(v, 0, 72);
-  Put16(v, 2, 52);
-  const char key[] = "VS_VERSION_INFO";
-  PutBytes(v, 4, Bytes(key, key + sizeof key));
-  uint32_t fields[] = {info.dwSignature,        info.dwStrucVersion,     info.dwFileVersionMS,
-                       info.dwFileVersionLS,    info.dwProductVersionMS, info.dwProductVersionLS,
-                       info.dwFileFlagsMask,    info.dwFileFlags,        info.dwFileOS,
-                       info.dwFileType,         info.dwFileSubtype,      info.dwFileDateMS,
-                       info.dwFileDateLS};
-  for (size_t i = 0; i < 13; ++i) Put32(v, 20 + 4 * i, fields[i]);
-  return v;
-}
-
-// An NE image with 16-byte alignment units, an icon type before the version type, and the
-// version block (72 bytes in a 5-unit slot, its padding left out) last in the file.
-Bytes BuildNe(const Bytes& block) {
-  Bytes b(0x40, 0);
-  b[0] = 'M', b[1] = 'Z';
-  const size_t ne = 0x80;
-  Put32(b, 0x3C, ne);
-  PutBytes(b, ne, {'N', 'E'});
-  const size_t table = 0x40;  // from the NE header
-  Put16(b, ne + 0x24, table);
-  size_t at = ne + table;
-  Put16(b, at, 4);  // shift: 16-byte units
-  at += 2;
-  Put16(b, at, 0x8003), Put16(b, at + 2, 1), at += 8;                     // RT_ICON
-  Put16(b, at, 0x0F), Put16(b, at + 2, 1), Put16(b, at + 6, 0x8001), at += 12;
-  Put16(b, at, 0x8010), Put16(b, at + 2, 1), at += 8;                     // RT_VERSION
-  Put16(b, at, 0x20), Put16(b, at + 2, 5), Put16(b, at + 6, 0x8001), at += 12;
-  Put16(b, at, 0), at += 2;  // end of types
-  b.push_back(0), ++at;      // no resource names
-  Put16(b, ne + 0x26, static_cast<uint32_t>(at - ne));  // resident names follow
-  b.resize(0x200, 0);
-  PutBytes(b, 0x200, block);
-  return b;
-}
+using namespace vk::fixtures;
 
 TEST(LinuxVersion, PeImagesOfBothWidths) {
   Bytes block = BuildVersionBlock(Info());

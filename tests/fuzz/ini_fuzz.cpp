@@ -1,0 +1,84 @@
+// The profile engine on any bytes: a parse gives the file back byte for byte, every read
+// answers, and a write under names the writer accepts reads back as written without
+// disturbing the sections already there.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ini/engine.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(std::string s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// The writer blanks line breaks in names and values.
+std::string Blanked(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  }
+  return text;
+}
+
+// What a value reads back as: blanked, then trimmed and one pair of matching quotes
+// removed by the reader.
+std::string ReadBack(const std::string& written) {
+  std::string value = Trim(Blanked(written));
+  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  const std::string section = in.ConsumeRandomLengthString(64);
+  const std::string key = in.ConsumeRandomLengthString(64);
+  const std::string value = in.ConsumeRandomLengthString(256);
+  const int op = in.ConsumeIntegralInRange(0, 2);
+  const std::string file = in.ConsumeRemainingBytesAsString();
+
+  vk::ini::Document doc = vk::ini::Document::Parse(file);
+  FUZZ_CHECK(doc.Serialize() == file);
+
+  // Every read answers, listings included.
+  (void)vk::ini::GetString(doc, nullptr, nullptr, nullptr);
+  (void)vk::ini::GetString(doc, section.c_str(), nullptr, "");
+  (void)vk::ini::GetString(doc, section.c_str(), key.c_str(), value.c_str());
+  (void)vk::ini::GetInt(doc, section.c_str(), key.c_str(), 7);
+  (void)doc.All();
+
+  const std::vector<std::string> sectionsBefore = doc.SectionNames();
+  if (op == 0) {
+    if (vk::ini::WhyUnwritable(section, key) != nullptr) return 0;  // the writer refuses these
+    doc.Set(section, key, value);
+    // Read under the names as written, that is with their line breaks blanked.
+    auto got = doc.Get(Blanked(section), Blanked(key));
+    FUZZ_CHECK(got.has_value());
+    FUZZ_CHECK(*got == ReadBack(value));
+    // The sections already there stay, in their order; at most the new one is added.
+    std::vector<std::string> after = doc.SectionNames();
+    FUZZ_CHECK(after.size() == sectionsBefore.size() || after.size() == sectionsBefore.size() + 1);
+    FUZZ_CHECK(std::equal(sectionsBefore.begin(), sectionsBefore.end(), after.begin()));
+  } else if (op == 1) {
+    doc.DeleteKey(section, key);
+    FUZZ_CHECK(doc.SectionNames() == sectionsBefore);
+  } else {
+    doc.DeleteSection(section);
+    FUZZ_CHECK(doc.SectionNames().size() <= sectionsBefore.size());
+  }
+  // What a write produced parses back to itself.
+  const std::string written = doc.Serialize();
+  FUZZ_CHECK(vk::ini::Document::Parse(written).Serialize() == written);
+  return 0;
+}
