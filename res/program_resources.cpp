@@ -22,8 +22,17 @@ const char* const* LogoArt(const char* name, int& columns, int& rows) {
   return logo.rows;
 }
 
+bool LogoRgb(const char* name, std::vector<uint8_t>& rgb, int& width, int& height) {
+  vk::res::LogoPixels pixels = RenderLogoPixels(name);
+  if (pixels.width == 0) return false;
+  rgb = std::move(pixels.rgb);
+  width = pixels.width;
+  height = pixels.height;
+  return true;
+}
+
 }  // namespace
 
-vk::fw::Resources ProgramResources() { return {&FindDialog, &FindString, &LogoSize, &LogoArt}; }
+vk::fw::Resources ProgramResources() { return {&FindDialog, &FindString, &LogoSize, &LogoArt, &LogoRgb}; }
 
 }  // namespace vk::res

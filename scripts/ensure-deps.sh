@@ -19,6 +19,17 @@ if [ "${1:-}" = "--tests" ]; then
   command -v man >/dev/null 2>&1 || missing+=(man-db)
   command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
   dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
+  # The desktop window and its tests: Qt 6 Widgets, a font for the offscreen platform.
+  [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake ] ||
+    [ -n "$(find /usr/lib -path '*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake' -print -quit 2>/dev/null)" ] ||
+    missing+=(qt6-base-dev)
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || missing+=(fonts-dejavu-core)
+  # The desktop window's shell test: an X server, X input, screenshots, the desktop file.
+  command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
+  command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
+  command -v xwininfo >/dev/null 2>&1 || missing+=(x11-utils)
+  command -v convert >/dev/null 2>&1 || missing+=(imagemagick)
+  command -v desktop-file-validate >/dev/null 2>&1 || missing+=(desktop-file-utils)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   # clang and its libFuzzer runtime (scripts/fuzz.sh).

@@ -215,6 +215,16 @@ bool SysCommand(unsigned command, std::string& error) {
   return true;
 }
 
+bool MoveTo(int x, int y, std::string& error) {
+  CWnd* top = TopmostWindow();
+  if (!top) return Fail(error, "no window");
+  CRect r;
+  top->GetWindowRect(&r);
+  // Dragging is no repaint request of the program's: the window is drawn where it goes.
+  top->MoveWindow(x, y, r.Width(), r.Height(), FALSE);
+  return true;
+}
+
 bool SysMenu(const std::string& item, std::string& error) {
   CWnd* top = TopmostWindow();
   if (!top) return Fail(error, "no window");

@@ -36,6 +36,8 @@ bool Key(const std::string& name, std::string& error);
 // A system-menu item by its text without "&" and "...".
 bool SysMenu(const std::string& item, std::string& error);
 bool SysCommand(unsigned command, std::string& error);
+// The user moved the topmost window to (x, y) on the screen (its size stays).
+bool MoveTo(int x, int y, std::string& error);
 
 // Strips "&" and a trailing "..." from a menu text.
 std::string PlainMenuText(const std::string& text);

@@ -19,4 +19,8 @@ const char* const* BitmapArt(const char* name, int& columns, int& rows) {
   return table.bitmapArt ? table.bitmapArt(name, columns, rows) : nullptr;
 }
 
+bool BitmapPixels(const char* name, std::vector<uint8_t>& rgb, int& width, int& height) {
+  return table.bitmapPixels && table.bitmapPixels(name, rgb, width, height);
+}
+
 }  // namespace vk::fw

@@ -3,6 +3,9 @@
 // linked resource section is found by the classic framework.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/framework/templates.h"
 #include "platform/types.h"
 
@@ -22,6 +25,9 @@ struct Resources {
   // A named bitmap as text art for a terminal: `rows` strings of `columns` characters
   // each; nullptr when there is none.
   const char* const* (*bitmapArt)(const char* name, int& columns, int& rows) = nullptr;
+  // A named bitmap's pixels for a desktop: rows top to bottom, 3 bytes (red, green, blue)
+  // a pixel; false when there is none.
+  bool (*bitmapPixels)(const char* name, std::vector<uint8_t>& rgb, int& width, int& height) = nullptr;
 };
 
 void SetResources(const Resources& resources);
@@ -29,5 +35,6 @@ const DialogTemplate* FindDialog(int id);
 const char* FindString(UINT id);
 bool BitmapSize(const char* name, int& width, int& height);
 const char* const* BitmapArt(const char* name, int& columns, int& rows);
+bool BitmapPixels(const char* name, std::vector<uint8_t>& rgb, int& width, int& height);
 
 }  // namespace vk::fw

@@ -1,0 +1,101 @@
+// vorkane-desktop: picks a host and runs the application in a desktop window.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/vorkane_app.h"
+#include "hosts/linux/linux_machine.h"
+#include "hosts/linux/manual_page.h"
+#include "hosts/sim/sim_machine.h"
+#include "platform/framework/frontend.h"
+#include "platform/framework/resources.h"
+#include "res/program_resources.h"
+#include "ui/desktop/front_end.h"
+
+namespace {
+
+CVorkaneApp theApp;
+
+struct SessionEnded {};
+
+const char kUsage[] =
+    "Usage: vorkane-desktop [--scenario FILE]\n"
+    "Watch the programs and libraries loaded on this machine, in a desktop window.\n"
+    "\n"
+    "  --scenario FILE  run on a simulated machine described by FILE instead of this one\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Settings live in $XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
+    "See vorkane(1) for the pages, the options and the files.\n";
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scenario;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("vorkane-desktop %s\n", VORKANE_VERSION);
+      return 0;
+    }
+    if (arg == "--scenario" && i + 1 < argc) {
+      scenario = argv[++i];
+      continue;
+    }
+    if (arg.rfind("--scenario=", 0) == 0) {
+      scenario = arg.substr(11);
+      continue;
+    }
+    std::fprintf(stderr, "vorkane-desktop: %s: %s\nTry 'vorkane-desktop --help'.\n",
+                 arg == "--scenario" ? "missing argument for" : "unknown option", arg.c_str());
+    return 2;
+  }
+
+  vk::fw::SetResources(vk::res::ProgramResources());
+  std::unique_ptr<vk::sim::SimMachine> sim;
+  std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  if (!scenario.empty()) {
+    std::string error;
+    sim = vk::sim::SimMachine::Load(scenario, error);
+    if (!sim) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    sim->onExitWindows = [](DWORD) { throw SessionEnded{}; };
+    vk::SetSystem(sim.get());
+    vk::fw::SetListCapacityProvider([machine = sim.get()](int dialog, int control, int& capacity, bool& errSpace) {
+      auto c = machine->ListCapacity(dialog, control);
+      if (!c) return false;
+      capacity = *c;
+      errSpace = machine->ListOutOfSpace(dialog, control);
+      return true;
+    });
+  } else {
+    live = std::make_unique<vk::linuxhost::LinuxMachine>();
+    live->SetManualPage(vk::linuxhost::FindManualPage(live->ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
+                                                      VORKANE_SOURCE_DIR "/docs/vorkane.1"));
+    vk::SetSystem(live.get());
+  }
+
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vorkane"));
+  QApplication::setDesktopFileName(QStringLiteral("vorkane"));
+  try {
+    return vk::desktop::Run([] {
+      theApp.InitProfileName();
+      theApp.InitInstance();
+    });
+  } catch (const SessionEnded&) {
+    std::printf("vorkane-desktop: the simulated machine ended the session\n");
+    return 0;
+  }
+}

@@ -1,0 +1,377 @@
+// The desktop window against the window model: real widgets, real events.
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <sstream>
+
+#include "platform/notice.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "ui/desktop/widgets.h"
+#include "ui/mirror/geometry.h"
+#include "ui/script/script_driver.h"
+
+namespace vk::desktoptest {
+namespace {
+
+std::string Sel(const CListBox* list) {
+  std::string out;
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (list->ItemSelected(i)) out += (out.empty() ? "" : ",") + std::to_string(i);
+  return out.empty() ? "-" : out;
+}
+
+const fw::ControlTemplate& TemplateOf(int dialog, int id) {
+  for (const auto& c : res::FindDialog(dialog)->controls)
+    if (c.id == id) return c;
+  throw std::runtime_error("no control");
+}
+
+TEST_F(DesktopTest, TabsSwitchPagesInTheModel) {
+  Do([&] {
+    QTabBar* bar = fe->TabBar();
+    ASSERT_EQ(bar->count(), 5);
+    const char* labels[] = {"Task:   ", "System: ", "Config: ", "Options:", "Compare:"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->tabText(i).toStdString(), labels[i]);
+    EXPECT_EQ(fe->SheetWindow()->windowTitle(), "Vorkane");
+    ExpectMirrored();
+    ClickTab(1);
+    EXPECT_EQ(fw::ActiveSheet()->GetActiveIndex(), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_GT(Model<CListBox>(1030)->GetCount(), 0);
+    ExpectMirrored();
+    QTest::keyClick(fe->SheetWindow(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(fw::ActiveSheet()->GetActiveIndex(), 2);
+    EXPECT_EQ(bar->currentIndex(), 2);
+    ExpectMirrored();
+  });
+  EXPECT_EQ(Run(), IDCANCEL);
+}
+
+TEST_F(DesktopTest, GeometryIsTheDialogUnitsOfTheRealFont) {
+  Do([&] {
+    mirror::BaseUnits units = fe->MirrorLayer().Units();
+    QFontMetrics fm(fe->Font());
+    EXPECT_EQ(units.y, fm.height());
+    EXPECT_EQ(units.x, (fm.horizontalAdvance(QString(mirror::kLatinLetters)) + 26) / 52);
+    struct Case {
+      int dialog, id;
+    } cases[] = {{104, 1000}, {104, 1004}, {104, 1005}};
+    for (const Case& c : cases) {
+      const auto& t = TemplateOf(c.dialog, c.id);
+      mirror::Rect r = mirror::DluRect(t.x, t.y, t.cx, t.cy, units);
+      EXPECT_EQ(W(c.id)->geometry(), QRect(r.x, r.y, r.w, r.h)) << c.id;
+    }
+    // The sheet: its natural size, fixed, with the page area where the layout puts it.
+    const mirror::NodeState* sheet = fe->MirrorLayer().Find(fw::ActiveSheet()->m_hWnd);
+    QWidget* window = fe->SheetWindow();
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->width(), sheet->layout.width);
+    QWidget* page = W(1000)->parentWidget();
+    EXPECT_EQ(page->geometry(), QRect(sheet->layout.page.x, sheet->layout.page.y, sheet->layout.page.w,
+                                      sheet->layout.page.h));
+    ClickTab(2);
+    const auto& edit = TemplateOf(103, 1003);
+    mirror::Rect r = mirror::DluRect(edit.x, edit.y, edit.cx, edit.cy, units);
+    EXPECT_EQ(W(1003)->geometry(), QRect(r.x, r.y, r.w, r.h));
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, ListClicksAndKeysFollowTheSelectionModes) {
+  app->WriteProfileString("Task", "List", "user.exe;gdi.exe;krnl386.exe;vorkane.exe;");
+  Do([&] {
+    ClickTab(2);
+    auto* list = Model<CListBox>(1002);
+    ASSERT_EQ(list->GetCount(), 4);
+    struct Case {
+      int row;
+      Qt::KeyboardModifiers mods;
+      const char* sel;
+      int caret;
+    } clicks[] = {
+        {0, {}, "0", 0},
+        {2, Qt::ControlModifier, "0,2", 2},
+        {3, Qt::ShiftModifier, "2,3", 3},
+        {2, Qt::ControlModifier, "3", 2},
+        {1, {}, "1", 1},
+    };
+    for (const Case& c : clicks) {
+      ClickItem(1002, c.row, c.mods);
+      EXPECT_EQ(Sel(list), c.sel) << "click on " << c.row;
+      EXPECT_EQ(list->GetCurSel(), c.caret) << "click on " << c.row;
+      ExpectMirrored();
+    }
+    // Keys: Shift+End extends from the anchor, Ctrl+Up moves only the focus, Ctrl+Space flips.
+    QWidget* w = W(1002);
+    QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Sel(list), "1,2,3");
+    QTest::keyClick(w, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Sel(list), "1,2,3");
+    QTest::keyClick(w, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Sel(list), "2,3");
+    QTest::keyClick(w, Qt::Key_Home);
+    EXPECT_EQ(Sel(list), "0");
+    ExpectMirrored();
+    // A double-click takes the entry into the Module Name; the handler's states show.
+    DoubleClickItem(1002, 1);
+    EXPECT_EQ(As<QLineEdit>(1003)->text(), "");
+    EXPECT_FALSE(W(1009)->isEnabled());
+    ExpectMirrored();
+    // A single-selection list: the Task page's.
+    ClickTab(0);
+    auto* task = Model<CListBox>(1000);
+    ASSERT_GE(task->GetCount(), 2);
+    ClickItem(1000, 1, Qt::ControlModifier);
+    EXPECT_EQ(task->GetCurSel(), 1);
+    QTest::keyClick(W(1000), Qt::Key_Up);
+    EXPECT_EQ(task->GetCurSel(), 0);
+    ExpectMirrored();
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, TypingGoesThroughTheModelAndItsLimit) {
+  Do([&] {
+    ClickTab(2);
+    EXPECT_FALSE(W(1006)->isEnabled());
+    TypeInto(1003, "gdi.exe");
+    EXPECT_EQ(Model<CEdit>(1003)->GetWindowText().str(), "gdi.exe");
+    EXPECT_TRUE(W(1006)->isEnabled());  // the edit's change handler enables "<"
+    ExpectMirrored();
+    TypeInto(1003, "verylongname.exe");
+    EXPECT_EQ(Model<CEdit>(1003)->GetWindowText().str(), "verylongname");
+    EXPECT_EQ(As<QLineEdit>(1003)->text(), "verylongname");
+    ClickWidget(1006);
+    EXPECT_EQ(Model<CListBox>(1002)->ItemText(0), "verylongname");
+    ExpectMirrored();
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, CheckBoxesAndDropDownListsAskTheModel) {
+  Do([&] {
+    ClickTab(3);
+    int before = Model<CButton>(1018)->GetCheck();
+    ClickWidget(1018);
+    EXPECT_EQ(Model<CButton>(1018)->GetCheck(), 1 - before);
+    EXPECT_EQ(app->GetProfileInt("Options", "Confirm", -1), 1 - before);
+    W(1018)->setFocus();
+    QTest::keyClick(W(1018), Qt::Key_Space);
+    EXPECT_EQ(Model<CButton>(1018)->GetCheck(), before);
+    ExpectMirrored();
+    PickCombo(1028, 2);
+    EXPECT_EQ(Model<CComboBox>(1028)->GetCurSel(), 2);
+    EXPECT_EQ(app->GetProfileInt("Options", "SaveAs", -1), 2);
+    ExpectMirrored();
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, MessageBoxesAreModalDialogsOverTheSheet) {
+  LoadScenario(
+      "[Modules]\nKERNEL=C:\\WINDOWS\\SYSTEM\\KRNL386.EXE\nNOTEPAD=C:\\WINDOWS\\NOTEPAD.EXE\n"
+      "[Tasks]\n1=NOTEPAD\n");
+  app->WriteProfileString("Task", "List", "notepad.exe;");
+  app->WriteProfileString("Options", "Confirm", "1");
+  Do([&] {
+    ClickItem(1000, 0);
+    ClickWidget(1004);  // Clear Item asks first
+  });
+  Do([&] {
+    QMessageBox* box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Terminate the NOTEPAD.EXE Application.");
+    EXPECT_EQ(box->windowTitle(), "Vorkane Manager");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box->isModal());
+    QPoint boxCentre = box->frameGeometry().center(), sheetCentre = fe->SheetWindow()->frameGeometry().center();
+    EXPECT_LE((boxCentre - sheetCentre).manhattanLength(), 4);
+    // A question has no Escape: it stays until answered.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(Box(), box);
+    Answer(QMessageBox::Yes);
+  });
+  Do([&] {
+    EXPECT_FALSE(Box());
+    std::vector<std::string> log = vk::System().TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "TerminateApp 1 1"), log.end());
+    ExpectMirrored();
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, SystemMenuAboutBoxAndExit) {
+  Do([&] {
+    QTest::keyClick(fe->SheetWindow(), Qt::Key_Space, Qt::AltModifier);
+    QMenu* menu = fe->OpenSystemMenu();
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(texts.join("|").toStdString(),
+              "&Move|Mi&nimize|&Close|-|&Help...|&About Vorkane...|-|E&xit Vorkane");
+    ChooseMenu("&About Vorkane...");
+  });
+  Do([&] {
+    CWnd* about = fw::TopmostWindow();
+    ASSERT_EQ(about->Kind(), fw::WindowKind::Dialog);
+    QWidget* dialog = fe->Widget(about->m_hWnd);
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "About Vorkane");
+    EXPECT_EQ(As<QLabel>(1008)->text(), "Vorkane, Version 1.0");
+    auto* logo = As<desktop::LogoButton>(129);
+    EXPECT_FALSE(logo->Picture().isNull());
+    EXPECT_EQ(logo->Picture().width(), res::kLogoPixelWidth);
+    QPoint dialogCentre = dialog->geometry().center(), sheetCentre = fe->SheetWindow()->frameGeometry().center();
+    EXPECT_LE((dialogCentre - sheetCentre).manhattanLength(), 4);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(about->GetParent() == nullptr || fw::TopmostWindow() != about);
+  });
+  Do([&] {
+    EXPECT_EQ(fw::TopmostWindow()->Kind(), fw::WindowKind::Sheet);
+    fe->SystemMenuAt(fw::ActiveSheet()->m_hWnd, fe->SheetWindow()->mapToGlobal(QPoint(20, 20)));
+    ChooseMenu("E&xit Vorkane");
+  });
+  EXPECT_EQ(Run(), IDOK);
+}
+
+TEST_F(DesktopTest, MinimiseAndRestoreAreTheWindowsOwn) {
+  CRect before;
+  Do([&] {
+    before = fw::ActiveSheet()->Rect();
+    fe->SystemMenuAt(fw::ActiveSheet()->m_hWnd, QPoint(10, 10));
+    ChooseMenu("Mi&nimize");
+  });
+  Do([&] {
+    EXPECT_TRUE(fw::ActiveSheet()->Minimized());
+    EXPECT_TRUE(fe->SheetWindow()->isMinimized());
+    fe->SheetWindow()->showNormal();  // the user restores it from the task bar
+    EXPECT_FALSE(fw::ActiveSheet()->Minimized());
+    EXPECT_EQ(fw::ActiveSheet()->Rect().left, before.left);
+    EXPECT_EQ(fe->SheetWindow()->x(), before.left);
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, ThePositionIsStoredWhereTheWindowIs) {
+  Do([&] {
+    fe->SheetWindow()->move(50, 60);  // the user drags it
+    fe->SheetWindow()->close();       // the window manager's close box
+  });
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), 50);
+  EXPECT_EQ(app->GetProfileInt("Window", "Top", -1), 60);
+
+  // Far off the screen: the window comes back onto it, and is stored there.
+  app->WriteProfileString("Window", "Left", "5000");
+  app->WriteProfileString("Window", "Top", "-300");
+  Do([&] {
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame = fe->SheetWindow()->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_EQ(fw::ActiveSheet()->Rect().left, frame.x());
+  });
+  Run();
+  EXPECT_LT(app->GetProfileInt("Window", "Left", -1), 5000);
+  EXPECT_GE(app->GetProfileInt("Window", "Top", -1), 0);
+}
+
+TEST_F(DesktopTest, NoticesShowInTheStatusLine) {
+  Do([&] {
+    vk::Notify(vk::NoticeKind::kWriteFailed, "VORKANE.INI: disk full");
+    EXPECT_EQ(fe->StatusLine()->text(), "VORKANE.INI: disk full");
+    EXPECT_TRUE(fe->StatusLine()->isVisible());
+  });
+  Run();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The same user actions through the desktop and through the script driver leave the
+// window model in the same state: a script's commands are played as widget events.
+class SameState : public DesktopTest {
+ protected:
+  std::string ThroughScript(const std::vector<std::string>& lines) {
+    Load(VORKANE_SOURCE_DIR "/examples/win31.ini");
+    std::ostringstream out;
+    script::ScriptDriver driver(lines, out);
+    fw::SetFrontEnd(&driver);
+    vk::System().BeginAction();
+    app->InitInstance();
+    vk::System().EndAction();
+    driver.RunRemaining();
+    fw::SetFrontEnd(nullptr);
+    std::string text = out.str();
+    // Only what the dumps printed: the driver's closing line is its own.
+    size_t end = text.rfind("end IDCANCEL\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+  }
+
+  std::string ThroughDesktop(const std::vector<std::string>& lines) {
+    Load(VORKANE_SOURCE_DIR "/examples/win31.ini");
+    std::ostringstream out;
+    for (const std::string& line : lines) {
+      std::vector<std::string> w;
+      std::string error;
+      script::SplitWords(line, w, error);
+      if (w.empty()) continue;
+      if (w[0] == "write-profile") {
+        app->WriteProfileString(w[1].c_str(), w[2].c_str(), w[3].c_str());
+        continue;
+      }
+      Do([this, w, &out] { Play(w, out); });
+    }
+    Run();
+    return out.str();
+  }
+
+  void Play(const std::vector<std::string>& w, std::ostream& out) {
+    auto id = [&] { return std::stoi(w[1], nullptr, 0); };
+    const std::string& cmd = w[0];
+    if (cmd == "tab") {
+      for (int i = 0; i < fe->TabBar()->count(); ++i)
+        if (fe->TabBar()->tabText(i).startsWith(QString::fromStdString(w[1]))) ClickTab(i);
+    } else if (cmd == "click") {
+      ClickWidget(id());
+    } else if (cmd == "select") {
+      if (dynamic_cast<QComboBox*>(W(id()))) PickCombo(id(), std::stoi(w[2]));
+      else ClickItem(id(), std::stoi(w[2]));
+    } else if (cmd == "toggle") {
+      ClickItem(id(), std::stoi(w[2]), Qt::ControlModifier);
+    } else if (cmd == "dblclick") {
+      DoubleClickItem(id(), std::stoi(w[2]));
+    } else if (cmd == "type") {
+      TypeInto(id(), w.size() > 2 ? w[2] : "");
+    } else if (cmd == "dump" && w.size() == 1) {
+      script::DumpWindow(out, *fw::InputWindow());
+    } else if (cmd == "dump") {
+      script::DumpControl(out, *fw::FindControl(id()));
+    } else {
+      ADD_FAILURE() << "no desktop translation for " << cmd;
+    }
+  }
+};
+
+TEST_F(SameState, ScriptsAndWidgetsAgree) {
+  const std::vector<std::vector<std::string>> scripts = {
+      // The Config page's editing (a transcript case's main path).
+      {"write-profile Task List user.exe;gdi.exe;", "tab Config", "type 1003 gdi.exe", "click 1006", "type 1003 GDI.EXE",
+       "click 1006", "toggle 1002 1", "click 1009", "dump", "select 1002 2", "toggle 1002 0", "click 1009",
+       "type 1003 krnl386.exe", "click 1006", "select 1002 0", "type 1003 krnl386.exe", "click 1007",
+       "dblclick 1002 1", "type 1003 verylongname.exe", "click 1006", "dump"},
+      // The System page's filter and the Options page.
+      {"tab System", "select 1029 3", "dump", "tab Options", "click 1018", "click 1019", "select 1028 1", "dump",
+       "tab Task", "dump"},
+      // Moving modules between the Config page's lists.
+      {"tab Config", "select 1016 0", "toggle 1016 2", "click 1010", "dump", "select 1017 2", "dump"},
+  };
+  for (const auto& script : scripts) {
+    std::string expected = ThroughScript(script);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ThroughDesktop(script), expected) << "script starting " << script.front();
+  }
+}
+
+}  // namespace
+}  // namespace vk::desktoptest

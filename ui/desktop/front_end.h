@@ -1,0 +1,137 @@
+// The desktop front end: the window model mirrored into Qt 6 widgets. It runs the modal
+// loops, shows message boxes as modal Qt dialogs, owns the system menu, the wait cursor
+// and the clipboard, and turns every user action on a widget into the input layer's call
+// (platform/framework/input.h), exactly as the terminal does.
+#pragma once
+
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/framework/frontend.h"
+#include "ui/desktop/widgets.h"
+#include "ui/mirror/mirror.h"
+
+class QLabel;
+
+class QTabBar;
+class QFrame;
+
+namespace vk::desktop {
+
+// The dialog font: "MS Sans Serif" 8 point, or the closest sans font installed.
+QFont DialogFont();
+
+class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, public Actions {
+ public:
+  // A QApplication must exist.
+  DesktopFrontEnd();
+  ~DesktopFrontEnd() override;
+
+  // FrontEnd
+  void RunModal(CWnd& window) override;
+  int MessageBox(const std::string& text, const std::string& caption, UINT style) override;
+  void Repaint(CWnd& window) override;
+  void WaitCursor(int count) override;
+  void ModalChanged() override;
+
+  // Adapter
+  void Create(const vk::mirror::NodeState& node) override;
+  void Update(const vk::mirror::NodeState& node, unsigned changes) override;
+  void Destroy(HWND_ID handle) override;
+
+  // Brings the widgets up to the model.
+  void Sync();
+
+  // For tests and the start-up: the native widget of a model window, of a control of the
+  // topmost window by id, the sheet's window and tab bar, the open message box.
+  QWidget* Widget(HWND_ID handle) const;
+  QWidget* Control(int id) const;
+  QWidget* SheetWindow() const;
+  QTabBar* TabBar() const { return tabBar_; }
+  QWidget* OpenMessageBox() const { return box_; }
+  QMenu* OpenSystemMenu() const { return menu_; }
+  QLabel* StatusLine() const { return status_; }
+  vk::mirror::Mirror& MirrorLayer() { return *mirror_; }
+  const QFont& Font() const { return font_; }
+  // How the last sheet ended (IDOK, IDCANCEL), 0 before one has.
+  int SheetResult() const { return sheetResult_; }
+
+  // Tests: called whenever the loop would wait for the user; it runs one step and
+  // answers true, or answers false when no step is left (the window is then closed
+  // as the script driver closes it). Unset: the loop waits for real events.
+  std::function<bool()> idle;
+  // Called once when the first frame of the sheet has been painted.
+  std::function<void()> firstFrame;
+
+  // Actions
+  void Click(HWND_ID control) override;
+  void ListPress(HWND_ID list, int item, bool ctrl, bool shift) override;
+  void ListDoubleClick(HWND_ID list, int item) override;
+  void ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) override;
+  void ComboPick(HWND_ID combo, int item) override;
+  void Typed(HWND_ID edit, const std::string& text) override;
+  void FocusAfter(HWND_ID label) override;
+  bool TopKey(HWND_ID window, QKeyEvent* event) override;
+  void CloseRequested(HWND_ID window) override;
+  void Moved(HWND_ID window) override;
+  void StateChanged(HWND_ID window) override;
+  void SystemMenuAt(HWND_ID window, const QPoint& global) override;
+  void TabChosen(int index) override;
+
+ private:
+  struct Native {
+    QWidget* widget = nullptr;
+    HWND_ID top = 0;  // the top-level window it belongs to
+  };
+
+  // One turn of a modal loop.
+  void Pump();
+  // Whether a widget of `handle` may act now: its window is the topmost one.
+  bool Reachable(HWND_ID handle) const;
+  // After an input-layer call on `handle`'s widget: the model's answer is shown, and the
+  // widget is set back to the model where the toolkit changed it on its own.
+  void After(HWND_ID handle);
+  void Reapply(HWND_ID handle);
+  void CloseByScript(CWnd& window);
+  void ApplyTabOrder(HWND_ID top);
+  void FocusFirst(HWND_ID top);
+  void PlaceSheet(const vk::mirror::NodeState& node);
+  QRect ScreenArea() const;
+  int IdOf(HWND_ID handle) const;
+  void ShowNotice(const std::string& text);
+  // A system-menu item chosen.
+  void ChooseCommand(HWND_ID window, unsigned command);
+  void BuildSheet(TopWindow* window, const vk::mirror::NodeState& node);
+
+  QFont font_;
+  std::unique_ptr<vk::mirror::Mirror> mirror_;
+  std::unordered_map<HWND_ID, Native> natives_;
+  HWND_ID sheet_ = 0;
+  QTabBar* tabBar_ = nullptr;
+  QFrame* tabFrame_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPointer<QWidget> box_;
+  QPointer<QMenu> menu_;
+  bool syncing_ = false;
+  bool overrideCursor_ = false;
+  bool painted_ = false;
+  bool moving_ = false;      // the system menu's Move: arrows move the window
+  QPoint moveOrigin_;
+  int noticeSink_ = 0;
+  std::vector<HWND_ID> newTops_;
+  bool placePending_ = false;
+  int statusHeight_ = 0;
+  int sheetResult_ = 0;
+};
+
+// Runs `program` (the application) with the desktop front end; the QApplication exists
+// already. Returns the exit status.
+int Run(const std::function<void()>& program);
+
+}  // namespace vk::desktop

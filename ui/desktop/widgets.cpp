@@ -1,0 +1,231 @@
+#include "ui/desktop/widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcutEvent>
+
+#include "platform/framework/resources.h"
+
+namespace vk::desktop {
+namespace {
+
+vk::mirror::ListKey KeyOf(int key, bool& known) {
+  using vk::mirror::ListKey;
+  known = true;
+  switch (key) {
+    case Qt::Key_Up: return ListKey::Up;
+    case Qt::Key_Down: return ListKey::Down;
+    case Qt::Key_Home: return ListKey::Home;
+    case Qt::Key_End: return ListKey::End;
+    case Qt::Key_PageUp: return ListKey::PageUp;
+    case Qt::Key_PageDown: return ListKey::PageDown;
+    case Qt::Key_Space: return ListKey::Space;
+    default: known = false; return ListKey::Letter;
+  }
+}
+
+}  // namespace
+
+PushButton::PushButton(Actions& actions, HWND_ID handle, QWidget* parent)
+    : QPushButton(parent), actions_(actions), handle_(handle) {
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] { actions_.Click(handle_); });
+}
+
+bool PushButton::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut) {
+    setFocus(Qt::ShortcutFocusReason);
+    actions_.Click(handle_);
+    return true;
+  }
+  return QPushButton::event(e);
+}
+
+CheckBox::CheckBox(Actions& actions, HWND_ID handle, QWidget* parent)
+    : QCheckBox(parent), actions_(actions), handle_(handle) {
+  connect(this, &QCheckBox::clicked, this, [this] { actions_.Click(handle_); });
+}
+
+bool CheckBox::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut) {
+    setFocus(Qt::ShortcutFocusReason);
+    actions_.Click(handle_);
+    return true;
+  }
+  return QCheckBox::event(e);
+}
+
+GroupBox::GroupBox(Actions& actions, HWND_ID handle, QWidget* parent)
+    : QGroupBox(parent), actions_(actions), handle_(handle) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+bool GroupBox::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut) {
+    actions_.FocusAfter(handle_);
+    return true;
+  }
+  return QGroupBox::event(e);
+}
+
+LogoButton::LogoButton(HWND_ID, QWidget* parent) : QAbstractButton(parent) {}
+
+void LogoButton::SetPicture(const std::string& bitmap) {
+  std::vector<uint8_t> rgb;
+  int width = 0, height = 0;
+  if (vk::fw::BitmapPixels(bitmap.c_str(), rgb, width, height) && width > 0 && height > 0 &&
+      rgb.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+    picture_ = QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
+  else
+    picture_ = QImage();
+  update();
+}
+
+void LogoButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!picture_.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), picture_);
+  }
+  if (hasFocus()) {
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+}
+
+void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  QString text = opt.text;
+  opt.text.clear();
+  const QWidget* widget = opt.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+  painter->save();
+  painter->setFont(opt.font);
+  bool selected = (opt.state & QStyle::State_Selected) != 0;
+  painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+  if (!(opt.state & QStyle::State_Enabled)) painter->setPen(opt.palette.color(QPalette::Disabled, QPalette::Text));
+  QFontMetrics fm(opt.font);
+  int x = 0;
+  const QStringList parts = text.split(QLatin1Char('\t'));
+  for (int i = 0; i < parts.size(); ++i) {
+    if (i > 0) x = vk::mirror::NextTabStop(stops_, x, units_);
+    painter->drawText(QRect(r.left() + x, r.top(), r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      parts[i]);
+    x += fm.horizontalAdvance(parts[i]);
+  }
+  painter->restore();
+}
+
+ListBox::ListBox(Actions& actions, HWND_ID handle, QWidget* parent)
+    : QListWidget(parent), actions_(actions), handle_(handle), delegate_(new TabStopDelegate(this)) {
+  setItemDelegate(delegate_);
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* e) {
+  setFocus(Qt::MouseFocusReason);
+  if (e->button() != Qt::LeftButton) return;
+  QModelIndex at = indexAt(e->position().toPoint());
+  if (!at.isValid()) return;
+  bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+  bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
+  actions_.ListPress(handle_, at.row(), ctrl, shift);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  QModelIndex at = indexAt(e->position().toPoint());
+  if (!at.isValid()) return;
+  // With Ctrl or Shift held the second press is one more extending click.
+  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) return mousePressEvent(e);
+  actions_.ListDoubleClick(handle_, at.row());
+}
+
+// A drag does not sweep a selection: every change of it is the model's.
+void ListBox::mouseMoveEvent(QMouseEvent*) {}
+void ListBox::mouseReleaseEvent(QMouseEvent*) {}
+
+void ListBox::keyPressEvent(QKeyEvent* e) {
+  bool known = false;
+  vk::mirror::ListKey key = KeyOf(e->key(), known);
+  bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+  bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
+  bool alt = (e->modifiers() & Qt::AltModifier) != 0;
+  char32_t letter = 0;
+  if (!known && !ctrl && !alt && e->text().size() == 1 && e->text()[0].isPrint()) {
+    letter = e->text()[0].unicode();
+    known = true;
+  }
+  if (!known || alt || (ctrl && key == vk::mirror::ListKey::PageUp) || (ctrl && key == vk::mirror::ListKey::PageDown)) {
+    e->ignore();
+    return;
+  }
+  vk::mirror::ListKeyState state;
+  state.count = count();
+  state.extended = extended;
+  state.cursor = currentRow() < 0 ? 0 : currentRow();
+  state.curSel = -1;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) {
+      ++state.selCount;
+      if (state.curSel < 0) state.curSel = i;
+    }
+  int rowHeight = count() > 0 ? std::max(1, sizeHintForRow(0)) : 1;
+  state.rows = std::max(1, viewport()->height() / rowHeight);
+  state.text = [this](int i) { return item(i)->text().toStdString(); };
+  vk::mirror::ListKeyAction action = vk::mirror::DecideListKey(key, ctrl, shift, letter, state);
+  if (action.kind == vk::mirror::ListKeyAction::MoveCursor) {
+    setCurrentRow(action.item, QItemSelectionModel::NoUpdate);
+    return;
+  }
+  if (action.kind != vk::mirror::ListKeyAction::None) actions_.ListKey(handle_, action);
+}
+
+ComboBox::ComboBox(Actions& actions, HWND_ID handle, QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [&actions, handle](int index) { actions.ComboPick(handle, index); });
+}
+
+TopWindow::TopWindow(Actions& actions, HWND_ID handle, bool dialog)
+    : QWidget(nullptr), actions_(actions), handle_(handle) {
+  Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  setWindowFlags(flags);
+}
+
+void TopWindow::keyPressEvent(QKeyEvent* e) {
+  if (!actions_.TopKey(handle_, e)) QWidget::keyPressEvent(e);
+}
+
+void TopWindow::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (onPainted) onPainted();
+}
+
+void TopWindow::closeEvent(QCloseEvent* e) {
+  // The window manager's close is the system menu's Close: the model decides.
+  e->ignore();
+  if (!applying) actions_.CloseRequested(handle_);
+}
+
+void TopWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!applying) actions_.Moved(handle_);
+}
+
+void TopWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && !applying) actions_.StateChanged(handle_);
+}
+
+void TopWindow::contextMenuEvent(QContextMenuEvent* e) { actions_.SystemMenuAt(handle_, e->globalPos()); }
+
+}  // namespace vk::desktop
