@@ -2,8 +2,13 @@
 
 #include "app/about_dlg.h"
 #include "pages/shared.h"
+#include "res/ids.h"
 
-CDisplaySheet::CDisplaySheet() : CPropertySheet(0xE000, nullptr, 0) {
+using namespace vk::res;
+
+namespace keys = vk::model::keys;
+
+CDisplaySheet::CDisplaySheet() : CPropertySheet(IDS_SHEET_CAPTION, nullptr, 0) {
   AddPage(&m_pageTask);
   AddPage(&m_pageSystem);
   AddPage(&m_pageConfig);
@@ -29,23 +34,23 @@ BOOL CDisplaySheet::OnNcCreate(LPCREATESTRUCT cs) {
 
 void CDisplaySheet::OnShowWindow(BOOL show, UINT status) {
   CPropertySheet::OnShowWindow(show, status);
-  int left = AfxGetApp()->GetProfileInt("Window", "Left", -1);
-  int top = AfxGetApp()->GetProfileInt("Window", "Top", -1);
-  if (left == -1 && top == left)
+  int left = GetProfileInt(keys::kWindowLeft);
+  int top = GetProfileInt(keys::kWindowTop);
+  if (left == keys::kNoPosition && top == left)
     CenterWindow();
   else
     MoveWindow(left, top, 398, 302, TRUE);
 
   CString about, help, exitText;
-  about.LoadString(0xE003);
-  help.LoadString(0xE007);
-  exitText.LoadString(0xE008);
+  about.LoadString(IDS_SYSMENU_ABOUT);
+  help.LoadString(IDS_SYSMENU_HELP);
+  exitText.LoadString(IDS_SYSMENU_EXIT);
   CMenu* menu = GetSystemMenu(FALSE);
   menu->AppendMenu(MF_SEPARATOR);
-  menu->AppendMenu(MF_STRING, 48, help);
-  menu->AppendMenu(MF_STRING, 16, about);
+  menu->AppendMenu(MF_STRING, IDM_HELP, help);
+  menu->AppendMenu(MF_STRING, IDM_ABOUT, about);
   menu->AppendMenu(MF_SEPARATOR);
-  menu->AppendMenu(MF_STRING, 32, exitText);
+  menu->AppendMenu(MF_STRING, IDM_EXIT, exitText);
 
   GetDlgItem(IDOK)->SetWindowText("E&xit");
   GetDlgItem(IDCANCEL)->SetWindowText("&About...");
@@ -56,14 +61,14 @@ void CDisplaySheet::OnShowWindow(BOOL show, UINT status) {
 
 void CDisplaySheet::OnSysCommand(UINT id, LPARAM lParam) {
   switch (id & 0xFFF0) {
-    case 16:
+    case IDM_ABOUT:
       OnAbout();
       break;
-    case 32:
+    case IDM_EXIT:
       // The framework's OK processing, as the Exit button runs it.
       SendCommand(BN_CLICKED, IDOK);
       break;
-    case 48:
+    case IDM_HELP:
       // The menu's Help item does what the Help button and F1 do.
       OnHelp();
       break;
@@ -77,8 +82,8 @@ void CDisplaySheet::OnDestroy() {
   CPropertySheet::OnDestroy();
   CRect rect;
   GetWindowRect(&rect);
-  AfxGetApp()->WriteProfileInt("Window", "Left", rect.left);
-  AfxGetApp()->WriteProfileInt("Window", "Top", rect.top);
+  WriteProfileInt(keys::kWindowLeft, rect.left);
+  WriteProfileInt(keys::kWindowTop, rect.top);
 }
 
 void CDisplaySheet::OnAbout() {

@@ -32,9 +32,10 @@ constexpr IntKey kPrintTo{kOptions, "PrintTo", 0};
 constexpr IntKey kCompareFilter{kOptions, "Compare Filter", 0};
 // The System page's filter.
 constexpr IntKey kSystemFilter{kSystem, "System", 0};
-// The sheet's position; -1 for both centres it.
-constexpr IntKey kWindowLeft{kWindow, "Left", -1};
-constexpr IntKey kWindowTop{kWindow, "Top", -1};
+// The sheet's position; kNoPosition for both (no position stored) centres it.
+constexpr int kNoPosition = -1;
+constexpr IntKey kWindowLeft{kWindow, "Left", kNoPosition};
+constexpr IntKey kWindowTop{kWindow, "Top", kNoPosition};
 
 // The remembered location of a list kind's Load and Save, in the kind's section.
 constexpr const char* kLoadFile = "Load File";

@@ -56,8 +56,7 @@ CString ModulePathOf(const CString& fileName) {
 }
 
 CString FileDetailsOf(const CString& fileName) {
-  const auto& display = vk::model::keys::kDisplay;
-  int kind = AfxGetApp()->GetProfileInt(display.section, display.name, display.fallback);
+  int kind = GetProfileInt(vk::model::keys::kDisplay);
   CString path = ModulePathOf(fileName);
   if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, path);
   int file = vk::System().DosOpen(path.str());

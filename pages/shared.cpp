@@ -22,6 +22,14 @@ void ReplaceEditText(CWnd* box, const CString& text) {
   edit->ReplaceSel(text);
 }
 
+int GetProfileInt(const vk::model::IntKey& key) {
+  return AfxGetApp()->GetProfileInt(key.section, key.name, key.fallback);
+}
+
+BOOL WriteProfileInt(const vk::model::IntKey& key, int value) {
+  return AfxGetApp()->WriteProfileInt(key.section, key.name, value);
+}
+
 vk::model::CaseMap HostCase() {
   return {[](std::string& text) { vk::System().AnsiUpper(text); },
           [](std::string& text) { vk::System().AnsiLower(text); }};

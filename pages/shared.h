@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/case_map.h"
+#include "model/profile_keys.h"
 #include "model/texts.h"
 #include "platform/framework/wnd.h"
 
@@ -19,6 +20,10 @@ CString FileNameOf(const CString& path);
 // Replaces the whole text of an edit as the user sees it replaced: select all, clear,
 // insert (each change notifies the page).
 void ReplaceEditText(CWnd* edit, const CString& text);
+
+// An integer key of the application profile (its default when missing), and its write.
+int GetProfileInt(const vk::model::IntKey& key);
+BOOL WriteProfileInt(const vk::model::IntKey& key, int value);
 
 // The host's case mapping (AnsiUpper, AnsiLower), for the rules of model/.
 vk::model::CaseMap HostCase();

@@ -2,15 +2,18 @@
 #include "profile/profile_entry_dlg.h"
 
 #include "platform/framework/input.h"
+#include "res/ids.h"
 
-CProfileEntryDlg::CProfileEntryDlg() : CDialog(114, nullptr) {}
+using namespace vk::res;
+
+CProfileEntryDlg::CProfileEntryDlg() : CDialog(IDD_PROFILE_ENTRY, nullptr) {}
 CProfileEntryDlg::~CProfileEntryDlg() = default;
 
 void CProfileEntryDlg::DoDataExchange(CDataExchange* dx) {
   // The edits have no limit and no validation: their whole texts are the location.
-  DDX_Text(dx, 1027, m_strFileName);
-  DDX_Text(dx, 1028, m_strSection);
-  DDX_Text(dx, 1029, m_strEntry);
+  DDX_Text(dx, IDC_PROFILE_FILE_NAME, m_strFileName);
+  DDX_Text(dx, IDC_PROFILE_SECTION, m_strSection);
+  DDX_Text(dx, IDC_PROFILE_ENTRY, m_strEntry);
 }
 
 BOOL CProfileEntryDlg::OnInitDialog() {

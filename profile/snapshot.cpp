@@ -3,10 +3,13 @@
 
 #include <string>
 
+#include "model/profile_keys.h"
 #include "model/snapshot_entries.h"
 #include "model/texts.h"
 #include "platform/system.h"
 #include "profile/profile_entry_dlg.h"
+
+namespace keys = vk::model::keys;
 
 BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
   CWaitCursor wait;
@@ -27,9 +30,9 @@ BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
 
 const char* SnapshotSection(int kind) {
   switch (kind) {
-    case 0: return "Compared";
-    case 1: return "Master";
-    default: return "Slave";
+    case 0: return keys::kCompared;
+    case 1: return keys::kMaster;
+    default: return keys::kSlave;
   }
 }
 
@@ -42,7 +45,7 @@ LocationResult AskSnapshotLocation(int kind, SnapshotDirection direction, Snapsh
   const bool load = direction == SnapshotDirection::Load;
   const char* section = SnapshotSection(kind);
   CWinApp* app = AfxGetApp();
-  CString fileName = app->GetProfileString(section, load ? "Load File" : "Save File", "");
+  CString fileName = app->GetProfileString(section, load ? keys::kLoadFile : keys::kSaveFile, "");
   if (fileName.IsEmpty()) {
     // The proposal is the directory itself; the user completes it to a file name.
     std::string directory;
@@ -50,8 +53,8 @@ LocationResult AskSnapshotLocation(int kind, SnapshotDirection direction, Snapsh
     fileName = CString(directory);
   }
   CProfileEntryDlg dlg;
-  dlg.m_strSection = app->GetProfileString(section, load ? "Load Section" : "Save Section", "");
-  dlg.m_strEntry = app->GetProfileString(section, load ? "Load Entry" : "Save Entry", "");
+  dlg.m_strSection = app->GetProfileString(section, load ? keys::kLoadSection : keys::kSaveSection, "");
+  dlg.m_strEntry = app->GetProfileString(section, load ? keys::kLoadEntry : keys::kSaveEntry, "");
   dlg.m_strFileName = fileName;
   dlg.m_strCaption = SnapshotCaption(kind, direction);
   if (dlg.DoModal() != IDOK) return LocationResult::Cancelled;
@@ -70,9 +73,9 @@ LocationResult LoadSnapshot(int kind, CString& value) {
   // nothing was found there.
   const char* section = SnapshotSection(kind);
   CWinApp* app = AfxGetApp();
-  app->WriteProfileString(section, "Load Section", where.section);
-  app->WriteProfileString(section, "Load Entry", where.entry);
-  app->WriteProfileString(section, "Load File", where.fileName);
+  app->WriteProfileString(section, keys::kLoadSection, where.section);
+  app->WriteProfileString(section, keys::kLoadEntry, where.entry);
+  app->WriteProfileString(section, keys::kLoadFile, where.fileName);
   // Read whole: a value cut to a buffer would lose its last entries.
   value = GetPrivateProfileString(where.section, where.entry, "", where.fileName);
   return LocationResult::Ok;
@@ -85,8 +88,8 @@ LocationResult SaveSnapshot(int kind, const CString& value) {
   WritePrivateProfileString(where.section, where.entry, value, where.fileName);
   const char* section = SnapshotSection(kind);
   CWinApp* app = AfxGetApp();
-  app->WriteProfileString(section, "Save Section", where.section);
-  app->WriteProfileString(section, "Save Entry", where.entry);
-  app->WriteProfileString(section, "Save File", where.fileName);
+  app->WriteProfileString(section, keys::kSaveSection, where.section);
+  app->WriteProfileString(section, keys::kSaveEntry, where.entry);
+  app->WriteProfileString(section, keys::kSaveFile, where.fileName);
   return LocationResult::Ok;
 }

@@ -95,8 +95,8 @@ DialogTemplate AboutBox() {
   return {IDD_ABOUT, "About Vorkane", 34, 22, 337, 133,
           DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
           {
-              OwnerDrawButton(129, "LOGO", 5, 10, 108, 116),
-              StaticText(1008, "[title]", 122, 12, 165, 8),
+              OwnerDrawButton(IDC_ABOUT_LOGO, "LOGO", 5, 10, 108, 116),
+              StaticText(IDC_ABOUT_TITLE, "[title]", 122, 12, 165, 8),
               DefPushButton(IDOK, "OK", 294, 10, 32, 14),
               BlackFrame(122, 63, 202, 1),
               Label("Watches the programs and modules loaded", 122, 23, 165, 8),
@@ -113,23 +113,23 @@ DialogTemplate ConfigPage() {
   return Page(IDD_CONFIG, "Config: ",
               {
                   Label("Existing files:", 10, 5, 55, 8),
-                  ListBox(1002, 10, 15, 80, 100,
+                  ListBox(IDC_CONFIG_EXISTING, 10, 15, 80, 100,
                           LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL |
                               LBS_NOINTEGRALHEIGHT),
                   Label("Module Name:", 125, 5, 55, 10),
-                  EditText(1003, 125, 15, 80, 12, ES_AUTOHSCROLL),
-                  PushButton(1006, "<", 95, 15, 12, 12),
-                  PushButton(1007, "||||", 110, 15, 12, 12),
+                  EditText(IDC_CONFIG_MODULE_NAME, 125, 15, 80, 12, ES_AUTOHSCROLL),
+                  PushButton(IDC_CONFIG_ADD, "<", 95, 15, 12, 12),
+                  PushButton(IDC_CONFIG_REPLACE, "||||", 110, 15, 12, 12),
                   Label("Memory Files:", 125, 30, 55, 8),
-                  ListBox(1016, 125, 40, 79, 55,
+                  ListBox(IDC_CONFIG_MEMORY, 125, 40, 79, 55,
                           LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL |
                               LBS_NOINTEGRALHEIGHT),
                   Label("Filter:", 130, 100, 20, 10),
-                  DropDownList(1017, 150, 100, 55, 40, WS_VSCROLL, ModuleFilterItems()),
-                  PushButton(1010, " <", 95, 40, 25, 12),
-                  PushButton(1009, " >", 95, 55, 25, 12),
-                  PushButton(1011, " >>", 95, 70, 25, 12),
-                  PushButton(1008, "&SaveAs", 95, 100, 30, 15),
+                  DropDownList(IDC_CONFIG_FILTER, 150, 100, 55, 40, WS_VSCROLL, ModuleFilterItems()),
+                  PushButton(IDC_CONFIG_COPY, " <", 95, 40, 25, 12),
+                  PushButton(IDC_CONFIG_REMOVE, " >", 95, 55, 25, 12),
+                  PushButton(IDC_CONFIG_DELETE_ALL, " >>", 95, 70, 25, 12),
+                  PushButton(IDC_CONFIG_SAVE_AS, "&SaveAs", 95, 100, 30, 15),
               });
 }
 
@@ -137,14 +137,14 @@ DialogTemplate TaskPage() {
   return Page(IDD_TASK, "Task:   ",
               {
                   Label("Existing files:", 5, 5, 55, 8),
-                  ListBox(1000, 5, 15, 150, 100,
+                  ListBox(IDC_TASK_LIST, 5, 15, 150, 100,
                           LBS_SORT | LBS_USETABSTOPS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
                               WS_VSCROLL),
-                  PushButton(1004, "&Clear Item", 160, 15, 45, 12),
-                  PushButton(1001, "&Shell", 160, 55, 45, 12),
-                  PushButton(1002, "&Reboot", 160, 72, 45, 12),
-                  PushButton(1003, "R&estart", 160, 87, 45, 12),
-                  PushButton(1005, "&Power Off", 160, 102, 45, 12),
+                  PushButton(IDC_TASK_CLEAR_ITEM, "&Clear Item", 160, 15, 45, 12),
+                  PushButton(IDC_TASK_SHELL, "&Shell", 160, 55, 45, 12),
+                  PushButton(IDC_TASK_REBOOT, "&Reboot", 160, 72, 45, 12),
+                  PushButton(IDC_TASK_RESTART, "R&estart", 160, 87, 45, 12),
+                  PushButton(IDC_TASK_POWER_OFF, "&Power Off", 160, 102, 45, 12),
               });
 }
 
@@ -154,17 +154,17 @@ DialogTemplate SystemPage() {
   return Page(IDD_SYSTEM, "System: ",
               {
                   Label("Memory:", 5, 7, 28),
-                  EditText(1118, 35, 5, 75, 12, ES_AUTOHSCROLL | WS_DISABLED),
+                  EditText(IDC_SYSTEM_MEMORY, 35, 5, 75, 12, ES_AUTOHSCROLL | WS_DISABLED),
                   Label("Tasks:", 115, 7, 24),
-                  EditText(1122, 140, 5, 65, 12, ES_AUTOHSCROLL | WS_DISABLED),
+                  EditText(IDC_SYSTEM_TASKS, 140, 5, 65, 12, ES_AUTOHSCROLL | WS_DISABLED),
                   Label("System Memory List:", 5, 25, 76),
-                  ListBox(1030, 6, 36, 199, 64,
+                  ListBox(IDC_SYSTEM_LIST, 6, 36, 199, 64,
                           LBS_SORT | LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY |
                               LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL),
                   Label("Filter:", 130, 105, 20),
-                  DropDownList(1029, 150, 105, 55, 45, 0, std::move(filters)),
-                  PushButton(1033, "Print Selected Tasks", 7, 104, 78, 13),
-                  PushButton(1034, "ODBC...", 91, 104, 34, 13),
+                  DropDownList(IDC_SYSTEM_FILTER, 150, 105, 55, 45, 0, std::move(filters)),
+                  PushButton(IDC_SYSTEM_PRINT, "Print Selected Tasks", 7, 104, 78, 13),
+                  PushButton(IDC_SYSTEM_ODBC, "ODBC...", 91, 104, 34, 13),
                   BlackFrame(5, 20, 201, 1),
               });
 }
@@ -173,11 +173,11 @@ DialogTemplate Sys32Page() {
   return Page(IDD_SYS32, "System: ",
               {
                   Label("Available Memory:", 10, 17, 68),
-                  EditText(1118, 79, 15, 105, 12, ES_AUTOHSCROLL | WS_DISABLED),
+                  EditText(IDC_SYS32_MEMORY, 79, 15, 105, 12, ES_AUTOHSCROLL | WS_DISABLED),
                   Label("Number of Tasks:", 10, 37, 64),
-                  EditText(1122, 79, 35, 105, 12, ES_AUTOHSCROLL | WS_DISABLED),
+                  EditText(IDC_SYS32_TASKS, 79, 35, 105, 12, ES_AUTOHSCROLL | WS_DISABLED),
                   Label("System Task/Process List:", 10, 75, 100),
-                  DropDownList(1000, 10, 85, 194, 30, CBS_SORT | WS_VSCROLL),
+                  DropDownList(IDC_SYS32_MODULES, 10, 85, 194, 30, CBS_SORT | WS_VSCROLL),
                   BlackFrame(10, 70, 196, 1),
               });
 }
@@ -185,18 +185,18 @@ DialogTemplate Sys32Page() {
 DialogTemplate OptionsPage() {
   return Page(IDD_OPTIONS, "Options:",
               {
-                  CheckBox(1018, "Confirm Action of Tasking prior to execution.", 10, 6, 194, 10),
-                  CheckBox(1019, "Task: Display File Details", 10, 20, 95, 10),
-                  DropDownList(1026, 105, 20, 90, 60, WS_VSCROLL,
+                  CheckBox(IDC_OPTIONS_CONFIRM, "Confirm Action of Tasking prior to execution.", 10, 6, 194, 10),
+                  CheckBox(IDC_OPTIONS_DETAILS, "Task: Display File Details", 10, 20, 95, 10),
+                  DropDownList(IDC_OPTIONS_DISPLAY, 105, 20, 90, 60, WS_VSCROLL,
                                {"Date Display", "Time Display", "Version Signature",
                                 "Version Structure", "File Version", "Product Version"}),
-                  CheckBox(1024, "Compare: Display only those files which are different.", 10,
+                  CheckBox(IDC_OPTIONS_COMPARE, "Compare: Display only those files which are different.", 10,
                            35, 190, 11),
                   Label("Configure Save As:", 10, 60, 75, 10),
-                  DropDownList(1028, 92, 60, 103, 55, WS_VSCROLL,
+                  DropDownList(IDC_OPTIONS_SAVE_AS, 92, 60, 103, 55, WS_VSCROLL,
                                {"Configuration File", "Master File", "Slave File"}),
                   Label("Print Compared to:", 10, 75, 75, 10),
-                  DropDownList(1029, 92, 75, 103, 45, WS_VSCROLL, {"Notepad", "Write"}),
+                  DropDownList(IDC_OPTIONS_PRINT_TO, 92, 75, 103, 45, WS_VSCROLL, {"Notepad", "Write"}),
                   BlackFrame(11, 55, 188, 1),
               });
 }
@@ -204,23 +204,23 @@ DialogTemplate OptionsPage() {
 DialogTemplate ComparePage() {
   return Page(IDD_COMPARE, "Compare:",
               {
-                  ListBox(1020, 5, 5, 200, 80, LBS_SORT | LBS_USETABSTOPS | WS_VSCROLL),
+                  ListBox(IDC_COMPARE_LIST, 5, 5, 200, 80, LBS_SORT | LBS_USETABSTOPS | WS_VSCROLL),
                   Label("Type:", 5, 90, 20),
-                  DropDownList(1031, 25, 90, 80, 40, 0,
+                  DropDownList(IDC_COMPARE_TYPE, 25, 90, 80, 40, 0,
                                {"Compared Files", "Master Memory Files", "Slave Memory Files"}),
                   Label("Compared:", 115, 90, 35),
-                  DropDownList(1019, 150, 90, 55, 40, 0, ModuleFilterItems()),
-                  PushButton(1022, " Load...", 5, 105, 30, 12),
-                  PushButton(1026, " Print...", 40, 105, 30, 12),
-                  PushButton(1023, " Save...", 75, 105, 30, 12),
+                  DropDownList(IDC_COMPARE_FILTER, 150, 90, 55, 40, 0, ModuleFilterItems()),
+                  PushButton(IDC_COMPARE_LOAD, " Load...", 5, 105, 30, 12),
+                  PushButton(IDC_COMPARE_PRINT, " Print...", 40, 105, 30, 12),
+                  PushButton(IDC_COMPARE_SAVE, " Save...", 75, 105, 30, 12),
                   // Right-aligned, so the box reaches close to the edit and the text ends
                   // just before it.
                   RightLabel("Count:", 115, 105, 33),
-                  EditText(1032, 150, 105, 55, 12, WS_DISABLED),
+                  EditText(IDC_COMPARE_COUNT, 150, 105, 55, 12, WS_DISABLED),
                   // The three stores, beyond the page's right edge.
-                  StoreList(1123, 215, 5, 200, 80, LBS_SORT),
-                  StoreList(1124, 215, 10, 200, 80, LBS_SORT),
-                  StoreList(1125, 215, 15, 200, 80, LBS_SORT),
+                  StoreList(IDC_COMPARE_COMPARED_STORE, 215, 5, 200, 80, LBS_SORT),
+                  StoreList(IDC_COMPARE_MASTER_STORE, 215, 10, 200, 80, LBS_SORT),
+                  StoreList(IDC_COMPARE_SLAVE_STORE, 215, 15, 200, 80, LBS_SORT),
               });
 }
 
@@ -230,11 +230,11 @@ DialogTemplate ProfileEntryPrompt() {
           DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
           {
               Label("File Name:", 5, 10, 40),
-              EditText(1027, 46, 10, 149, 12, ES_AUTOHSCROLL),
+              EditText(IDC_PROFILE_FILE_NAME, 46, 10, 149, 12, ES_AUTOHSCROLL),
               Label("Section:", 10, 40, 32),
-              EditText(1028, 51, 40, 135, 12, ES_AUTOHSCROLL),
+              EditText(IDC_PROFILE_SECTION, 51, 40, 135, 12, ES_AUTOHSCROLL),
               Label("Entry:", 10, 60, 24),
-              EditText(1029, 51, 60, 135, 12, ES_AUTOHSCROLL),
+              EditText(IDC_PROFILE_ENTRY, 51, 60, 135, 12, ES_AUTOHSCROLL),
               DefPushButton(IDOK, "OK", 205, 10, 50, 14),
               PushButton(IDCANCEL, "Cancel", 205, 30, 50, 14),
               GroupBox("Item Selection:", 5, 25, 190, 55),

@@ -3,17 +3,9 @@
 #pragma once
 
 #include "platform/framework/templates.h"
+#include "res/ids.h"
 
 namespace vk::res {
-
-constexpr int IDD_ABOUT = 100;
-constexpr int IDD_CONFIG = 103;
-constexpr int IDD_TASK = 104;
-constexpr int IDD_SYSTEM = 105;
-constexpr int IDD_SYS32 = 108;
-constexpr int IDD_OPTIONS = 110;
-constexpr int IDD_COMPARE = 111;
-constexpr int IDD_PROFILE_ENTRY = 114;
 
 // Every template id, in ascending order, for callers that want to walk them all.
 constexpr int kDialogIds[] = {IDD_ABOUT,   IDD_CONFIG,  IDD_TASK,    IDD_SYSTEM,

@@ -11,6 +11,11 @@
 #include "pages/shared.h"
 #include "pages/system/print.h"
 #include "profile/snapshot.h"
+#include "res/ids.h"
+
+using namespace vk::res;
+
+namespace keys = vk::model::keys;
 
 namespace {
 
@@ -33,15 +38,15 @@ void ReportRefusedEntry() {
 
 }  // namespace
 
-CCompare::CCompare() : CPropertyPage(111, 0) {}
+CCompare::CCompare() : CPropertyPage(IDD_COMPARE, 0) {}
 CCompare::~CCompare() = default;
 
 BEGIN_MESSAGE_MAP(CCompare, CPropertyPage)
-ON_CBN_SELCHANGE(1019, CompareLists)
-ON_BN_CLICKED(1022, OnLoad)
-ON_BN_CLICKED(1026, OnPrint)
-ON_BN_CLICKED(1023, OnSave)
-ON_CBN_SELCHANGE(1031, OnSelchangeType)
+ON_CBN_SELCHANGE(IDC_COMPARE_FILTER, CompareLists)
+ON_BN_CLICKED(IDC_COMPARE_LOAD, OnLoad)
+ON_BN_CLICKED(IDC_COMPARE_PRINT, OnPrint)
+ON_BN_CLICKED(IDC_COMPARE_SAVE, OnSave)
+ON_CBN_SELCHANGE(IDC_COMPARE_TYPE, OnSelchangeType)
 END_MESSAGE_MAP()
 
 void CCompare::DoDataExchange(CDataExchange* dx) {}
@@ -57,7 +62,7 @@ CListBox* CCompare::StoreOf(int kind) const {
 void CCompare::SetCount(int count) {
   CString text;
   text.Format("%d item(s).", count);
-  GetDlgItem(1032)->SetWindowText(text);
+  GetDlgItem(IDC_COMPARE_COUNT)->SetWindowText(text);
 }
 
 BOOL CCompare::OnInitDialog() {
@@ -65,18 +70,18 @@ BOOL CCompare::OnInitDialog() {
   if (FilterBox()->GetCurSel() == CB_ERR) FilterBox()->SetCurSel(0);
   const int stops[2] = {24, 32};
   VisibleList()->SetTabStops(2, stops);
-  m_nType = static_cast<int16_t>(AfxGetApp()->GetProfileInt("Options", "Compare Filter", 0));
+  m_nType = static_cast<int16_t>(GetProfileInt(keys::kCompareFilter));
   // An index outside the three kinds leaves the Type box without a selection.
   TypeBox()->SetCurSel(m_nType);
 
   // The two lists are read whole: a value cut to a buffer would drop its last entries
   // and every comparison after that would report them wrongly.
-  CString master = GetPrivateProfileString("Master", "List", "", kProfileFile);
+  CString master = GetPrivateProfileString(keys::kMaster, keys::kList, "", kProfileFile);
   if (!master.IsEmpty()) {
     SplitSnapshot(master, MasterStore(), SnapshotMode::Plain);
     UpdateWindow();
   }
-  CString slave = GetPrivateProfileString("Slave", "List", "", kProfileFile);
+  CString slave = GetPrivateProfileString(keys::kSlave, keys::kList, "", kProfileFile);
   if (!slave.IsEmpty()) {
     SplitSnapshot(slave, SlaveStore(), SnapshotMode::Plain);
     UpdateWindow();
@@ -88,7 +93,7 @@ BOOL CCompare::OnInitDialog() {
 
 void CCompare::OnSelchangeType() {
   m_nType = static_cast<int16_t>(TypeBox()->GetCurSel());
-  AfxGetApp()->WriteProfileInt("Options", "Compare Filter", m_nType);
+  WriteProfileInt(keys::kCompareFilter, m_nType);
   if (m_nType == 0) {
     FilterBox()->EnableWindow(TRUE);
     ShowStore(ComparedStore());
@@ -129,7 +134,7 @@ void CCompare::CompareLists() {
   // Without two lists there is nothing to compare, and whatever the Compared store holds
   // (a list loaded from a file, say) stays.
   if (master->GetCount() == 0 || slave->GetCount() == 0) return;
-  int rule = AfxGetApp()->GetProfileInt("Options", "Compare", 1);
+  int rule = GetProfileInt(keys::kCompare);
   // A list saved while it showed only the placeholder and loaded again is no list.
   if (GetListItemText(slave, 0) == kPlaceholder) return;
   if (GetListItemText(master, 0) == kPlaceholder) return;
@@ -183,7 +188,7 @@ void CCompare::OnSave() {
 void CCompare::OnPrint() {
   CWaitCursor wait;
   int kind = TypeBox()->GetCurSel();
-  int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
+  int editor = GetProfileInt(keys::kPrintTo);
   const char* title = vk::model::PrintTitleOf(kind);
   CListBox* list = VisibleList();
   CString text;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/framework/wnd.h"
+#include "res/ids.h"
 
 class CCompare : public CPropertyPage {
  public:
@@ -30,12 +31,12 @@ class CCompare : public CPropertyPage {
   void OnPrint();
 
  private:
-  CListBox* VisibleList() const { return static_cast<CListBox*>(GetDlgItem(1020)); }
-  CComboBox* TypeBox() const { return static_cast<CComboBox*>(GetDlgItem(1031)); }
-  CComboBox* FilterBox() const { return static_cast<CComboBox*>(GetDlgItem(1019)); }
-  CListBox* ComparedStore() const { return static_cast<CListBox*>(GetDlgItem(1123)); }
-  CListBox* MasterStore() const { return static_cast<CListBox*>(GetDlgItem(1124)); }
-  CListBox* SlaveStore() const { return static_cast<CListBox*>(GetDlgItem(1125)); }
+  CListBox* VisibleList() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_LIST)); }
+  CComboBox* TypeBox() const { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_COMPARE_TYPE)); }
+  CComboBox* FilterBox() const { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_COMPARE_FILTER)); }
+  CListBox* ComparedStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_COMPARED_STORE)); }
+  CListBox* MasterStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_MASTER_STORE)); }
+  CListBox* SlaveStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_SLAVE_STORE)); }
   // The store of a list kind: Compared for 0, Master for 1, Slave for anything else.
   CListBox* StoreOf(int kind) const;
   void SetCount(int count);

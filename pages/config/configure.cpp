@@ -7,27 +7,32 @@
 #include "model/snapshot_entries.h"
 #include "pages/shared.h"
 #include "platform/system.h"
+#include "res/ids.h"
 
-CConfigure::CConfigure() : CPropertyPage(103, 0), m_strListName(vk::model::ListNameOf(vk::model::kSaveConfiguration)) {}
+using namespace vk::res;
+
+namespace keys = vk::model::keys;
+
+CConfigure::CConfigure() : CPropertyPage(IDD_CONFIG, 0), m_strListName(vk::model::ListNameOf(vk::model::kSaveConfiguration)) {}
 CConfigure::~CConfigure() = default;
 
 BEGIN_MESSAGE_MAP(CConfigure, CPropertyPage)
 ON_WM_SHOWWINDOW()
-ON_LBN_DBLCLK(1002, OnDblclkExisting)
-ON_LBN_SELCHANGE(1002, OnSelchangeExisting)
-ON_EN_CHANGE(1003, OnChangeModuleName)
-ON_CBN_SELCHANGE(1017, OnSelchangeFilter)
-ON_BN_CLICKED(1006, OnAddName)
-ON_BN_CLICKED(1007, OnReplaceEntry)
-ON_BN_CLICKED(1008, OnSaveAs)
-ON_BN_CLICKED(1009, OnRemoveSelected)
-ON_BN_CLICKED(1010, OnCopyFromMemory)
-ON_BN_CLICKED(1011, OnDeleteAll)
+ON_LBN_DBLCLK(IDC_CONFIG_EXISTING, OnDblclkExisting)
+ON_LBN_SELCHANGE(IDC_CONFIG_EXISTING, OnSelchangeExisting)
+ON_EN_CHANGE(IDC_CONFIG_MODULE_NAME, OnChangeModuleName)
+ON_CBN_SELCHANGE(IDC_CONFIG_FILTER, OnSelchangeFilter)
+ON_BN_CLICKED(IDC_CONFIG_ADD, OnAddName)
+ON_BN_CLICKED(IDC_CONFIG_REPLACE, OnReplaceEntry)
+ON_BN_CLICKED(IDC_CONFIG_SAVE_AS, OnSaveAs)
+ON_BN_CLICKED(IDC_CONFIG_REMOVE, OnRemoveSelected)
+ON_BN_CLICKED(IDC_CONFIG_COPY, OnCopyFromMemory)
+ON_BN_CLICKED(IDC_CONFIG_DELETE_ALL, OnDeleteAll)
 END_MESSAGE_MAP()
 
 void CConfigure::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
-  DDX_Text(dx, 1003, m_strModuleName);
+  DDX_Text(dx, IDC_CONFIG_MODULE_NAME, m_strModuleName);
   // A module name is a file name, so the host's longest file name is the limit: a
   // shorter one would cut names and the replace button would store the cut name.
   DDV_MaxChars(dx, m_strModuleName, vk::System().MaxFileName());
@@ -40,7 +45,7 @@ void CConfigure::OnShowWindow(BOOL show, UINT status) {
     return;
   }
   m_bShowToggle = 0;
-  m_strListName = vk::model::ListNameOf(AfxGetApp()->GetProfileInt("Options", "SaveAs", 0));
+  m_strListName = vk::model::ListNameOf(GetProfileInt(keys::kSaveAs));
   ModuleName()->LimitText(vk::System().MaxFileName());
   LoadConfigurationList();
   UpdateNameButtons();
@@ -51,7 +56,7 @@ void CConfigure::OnShowWindow(BOOL show, UINT status) {
 
 void CConfigure::LoadConfigurationList() {
   CWaitCursor wait;
-  CString value = AfxGetApp()->GetProfileString("Task", "List", "");
+  CString value = AfxGetApp()->GetProfileString(keys::kTask, keys::kList, "");
   CListBox* list = ExistingFiles();
   if (list->GetCount() > 0) list->ResetContent();
   if (value.IsEmpty()) {
@@ -112,16 +117,16 @@ void CConfigure::ShowCurrentEntry() {
 void CConfigure::UpdateNameButtons() {
   BOOL enable = ReadModuleName().IsEmpty() ? FALSE : TRUE;
   ModuleName()->SetSel(-1, -1);
-  GetDlgItem(1006)->EnableWindow(enable);
-  GetDlgItem(1007)->EnableWindow(enable);
-  GetDlgItem(1009)->EnableWindow(enable);
+  GetDlgItem(IDC_CONFIG_ADD)->EnableWindow(enable);
+  GetDlgItem(IDC_CONFIG_REPLACE)->EnableWindow(enable);
+  GetDlgItem(IDC_CONFIG_REMOVE)->EnableWindow(enable);
 }
 
 void CConfigure::UpdateListButtons() {
   BOOL any = ExistingFiles()->GetCount() > 0 ? TRUE : FALSE;
-  GetDlgItem(1009)->EnableWindow(any);
-  GetDlgItem(1007)->EnableWindow(any);
-  GetDlgItem(1011)->EnableWindow(TRUE);
+  GetDlgItem(IDC_CONFIG_REMOVE)->EnableWindow(any);
+  GetDlgItem(IDC_CONFIG_REPLACE)->EnableWindow(any);
+  GetDlgItem(IDC_CONFIG_DELETE_ALL)->EnableWindow(TRUE);
 }
 
 void CConfigure::OnSelchangeExisting() { ShowCurrentEntry(); }

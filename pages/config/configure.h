@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/framework/wnd.h"
+#include "res/ids.h"
 
 class CConfigure : public CPropertyPage {
  public:
@@ -51,10 +52,10 @@ class CConfigure : public CPropertyPage {
   // it shows the page and one when it hides it.
   int16_t m_bShowToggle = 1;
 
-  CListBox* ExistingFiles() { return static_cast<CListBox*>(GetDlgItem(1002)); }
-  CListBox* MemoryFiles() { return static_cast<CListBox*>(GetDlgItem(1016)); }
-  CEdit* ModuleName() { return static_cast<CEdit*>(GetDlgItem(1003)); }
-  CComboBox* Filter() { return static_cast<CComboBox*>(GetDlgItem(1017)); }
+  CListBox* ExistingFiles() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_CONFIG_EXISTING)); }
+  CListBox* MemoryFiles() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_CONFIG_MEMORY)); }
+  CEdit* ModuleName() { return static_cast<CEdit*>(GetDlgItem(vk::res::IDC_CONFIG_MODULE_NAME)); }
+  CComboBox* Filter() { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_CONFIG_FILTER)); }
   CString ReadModuleName();
   void EmptyModuleName();
   void ShowError(const CString& text);

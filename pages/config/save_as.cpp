@@ -9,10 +9,12 @@
 #include "pages/shared.h"
 #include "platform/system.h"
 
+namespace keys = vk::model::keys;
+
 void CConfigure::OnSaveAs() {
   CWaitCursor wait;
   UpdateWindow();
-  int target = AfxGetApp()->GetProfileInt("Options", "SaveAs", 0);
+  int target = GetProfileInt(keys::kSaveAs);
   bool snapshot = vk::model::SavesSnapshot(target);
   CListBox* list = snapshot ? MemoryFiles() : ExistingFiles();
   std::vector<std::string> entries;
@@ -22,7 +24,7 @@ void CConfigure::OnSaveAs() {
     entries.push_back(snapshot ? MakeDetailedEntry(entry).str() : entry.str());
   }
   // An empty list stores an empty value: the key stays.
-  AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), "List",
+  AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), keys::kList,
                                   vk::model::JoinSnapshot(entries).c_str());
   wait.End();
   UpdateWindow();

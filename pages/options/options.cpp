@@ -3,19 +3,25 @@
 #include "pages/options/options.h"
 
 #include "model/options.h"
+#include "pages/shared.h"
+#include "res/ids.h"
 
-COptions::COptions() : CPropertyPage(110, 0) {}
+using namespace vk::res;
+
+namespace keys = vk::model::keys;
+
+COptions::COptions() : CPropertyPage(IDD_OPTIONS, 0) {}
 COptions::~COptions() = default;
 
 BEGIN_MESSAGE_MAP(COptions, CPropertyPage)
 ON_WM_SHOWWINDOW()
 ON_WM_DESTROY()
-ON_BN_CLICKED(1018, OnClickConfirm)
-ON_BN_CLICKED(1019, OnClickDetails)
-ON_BN_CLICKED(1024, OnClickCompare)
-ON_CBN_SELCHANGE(1026, OnSelchangeDisplay)
-ON_CBN_SELCHANGE(1028, OnSelchangeSaveAs)
-ON_CBN_SELCHANGE(1029, OnSelchangePrintTo)
+ON_BN_CLICKED(IDC_OPTIONS_CONFIRM, OnClickConfirm)
+ON_BN_CLICKED(IDC_OPTIONS_DETAILS, OnClickDetails)
+ON_BN_CLICKED(IDC_OPTIONS_COMPARE, OnClickCompare)
+ON_CBN_SELCHANGE(IDC_OPTIONS_DISPLAY, OnSelchangeDisplay)
+ON_CBN_SELCHANGE(IDC_OPTIONS_SAVE_AS, OnSelchangeSaveAs)
+ON_CBN_SELCHANGE(IDC_OPTIONS_PRINT_TO, OnSelchangePrintTo)
 END_MESSAGE_MAP()
 
 void COptions::DoDataExchange(CDataExchange* dx) { CPropertyPage::DoDataExchange(dx); }
@@ -23,20 +29,19 @@ void COptions::DoDataExchange(CDataExchange* dx) { CPropertyPage::DoDataExchange
 // Both showing and hiding reload the controls; the page keeps no show toggle.
 void COptions::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
-  CWinApp* app = AfxGetApp();
-  Combo(1028)->SetCurSel(0);
-  Combo(1029)->SetCurSel(0);
+  Combo(IDC_OPTIONS_SAVE_AS)->SetCurSel(0);
+  Combo(IDC_OPTIONS_PRINT_TO)->SetCurSel(0);
   // A stored value that is no index of its list leaves that list without a selection.
-  CComboBox* display = Combo(1026);
-  if (display->GetCount() > 0) display->SetCurSel(app->GetProfileInt("Options", "Display", 0));
-  Combo(1028)->SetCurSel(app->GetProfileInt("Options", "SaveAs", 0));
-  Combo(1029)->SetCurSel(app->GetProfileInt("Options", "PrintTo", 0));
-  m_nConfirm = static_cast<int16_t>(app->GetProfileInt("Options", "Confirm", 1));
-  m_nDetails = static_cast<int16_t>(app->GetProfileInt("Options", "Details", 0));
-  m_nCompare = static_cast<int16_t>(app->GetProfileInt("Options", "Compare", 1));
-  Check(1018)->SetCheck(vk::model::CheckStateOf(m_nConfirm));
-  Check(1019)->SetCheck(vk::model::CheckStateOf(m_nDetails));
-  Check(1024)->SetCheck(vk::model::CheckStateOf(m_nCompare));
+  CComboBox* display = Combo(IDC_OPTIONS_DISPLAY);
+  if (display->GetCount() > 0) display->SetCurSel(GetProfileInt(keys::kDisplay));
+  Combo(IDC_OPTIONS_SAVE_AS)->SetCurSel(GetProfileInt(keys::kSaveAs));
+  Combo(IDC_OPTIONS_PRINT_TO)->SetCurSel(GetProfileInt(keys::kPrintTo));
+  m_nConfirm = static_cast<int16_t>(GetProfileInt(keys::kConfirm));
+  m_nDetails = static_cast<int16_t>(GetProfileInt(keys::kDetails));
+  m_nCompare = static_cast<int16_t>(GetProfileInt(keys::kCompare));
+  Check(IDC_OPTIONS_CONFIRM)->SetCheck(vk::model::CheckStateOf(m_nConfirm));
+  Check(IDC_OPTIONS_DETAILS)->SetCheck(vk::model::CheckStateOf(m_nDetails));
+  Check(IDC_OPTIONS_COMPARE)->SetCheck(vk::model::CheckStateOf(m_nCompare));
   // The Save As list's selection goes back at once, -1 when the stored value had none.
   OnSelchangeSaveAs();
   UpdateWindow();
@@ -51,32 +56,32 @@ void COptions::OnDestroy() {
   OnClickCompare();
 }
 
-int16_t COptions::ReadCheck(int id, const char* key) {
+int16_t COptions::ReadCheck(int id, const vk::model::IntKey& key) {
   int16_t value = vk::model::ValueOfCheck(Check(id)->GetCheck());
-  AfxGetApp()->WriteProfileInt("Options", key, value);
+  WriteProfileInt(key, value);
   return value;
 }
 
-void COptions::OnClickConfirm() { m_nConfirm = ReadCheck(1018, "Confirm"); }
+void COptions::OnClickConfirm() { m_nConfirm = ReadCheck(IDC_OPTIONS_CONFIRM, keys::kConfirm); }
 
-void COptions::OnClickDetails() { m_nDetails = ReadCheck(1019, "Details"); }
+void COptions::OnClickDetails() { m_nDetails = ReadCheck(IDC_OPTIONS_DETAILS, keys::kDetails); }
 
-void COptions::OnClickCompare() { m_nCompare = ReadCheck(1024, "Compare"); }
+void COptions::OnClickCompare() { m_nCompare = ReadCheck(IDC_OPTIONS_COMPARE, keys::kCompare); }
 
 void COptions::OnSelchangeDisplay() {
-  CComboBox* display = Combo(1026);
+  CComboBox* display = Combo(IDC_OPTIONS_DISPLAY);
   int count = display->GetCount();
   int value = vk::model::DisplayValueOf(count, count > 0 ? display->GetCurSel() : CB_ERR);
-  AfxGetApp()->WriteProfileInt("Options", "Display", value);
+  WriteProfileInt(keys::kDisplay, value);
   UpdateWindow();
 }
 
 void COptions::OnSelchangeSaveAs() {
-  AfxGetApp()->WriteProfileInt("Options", "SaveAs", Combo(1028)->GetCurSel());
+  WriteProfileInt(keys::kSaveAs, Combo(IDC_OPTIONS_SAVE_AS)->GetCurSel());
   UpdateWindow();
 }
 
 void COptions::OnSelchangePrintTo() {
-  AfxGetApp()->WriteProfileInt("Options", "PrintTo", Combo(1029)->GetCurSel());
+  WriteProfileInt(keys::kPrintTo, Combo(IDC_OPTIONS_PRINT_TO)->GetCurSel());
   UpdateWindow();
 }

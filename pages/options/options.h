@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/profile_keys.h"
 #include "platform/framework/wnd.h"
 
 class COptions : public CPropertyPage {
@@ -33,7 +34,7 @@ class COptions : public CPropertyPage {
  private:
   CButton* Check(int id) { return static_cast<CButton*>(GetDlgItem(id)); }
   CComboBox* Combo(int id) { return static_cast<CComboBox*>(GetDlgItem(id)); }
-  int16_t ReadCheck(int id, const char* key);
+  int16_t ReadCheck(int id, const vk::model::IntKey& key);
 
   DECLARE_MESSAGE_MAP()
 };

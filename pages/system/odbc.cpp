@@ -5,6 +5,10 @@
 #include "model/modules.h"
 #include "pages/shared.h"
 #include "pages/system/system_page.h"
+#include "res/ids.h"
+
+using namespace vk::res;
+using vk::model::kPlaceholder;
 
 namespace {
 
@@ -48,7 +52,7 @@ BOOL CSystem::FillOdbcList(CListBox* list, CWaitCursor* wait) {
       return FALSE;
     }
   }
-  if (list->GetCount() == 0) list->AddString("None.");
+  if (list->GetCount() == 0) list->AddString(kPlaceholder);
   return TRUE;
 }
 
@@ -57,7 +61,7 @@ void CSystem::OnOdbc() {
   FilterCombo()->SetCurSel(vk::model::kOdbcFilter);
   CListBox* list = SystemList();
   if (list->GetCount() > 0) list->ResetContent();
-  GetDlgItem(1033)->SetWindowText("Print Selected ODBC");
+  GetDlgItem(IDC_SYSTEM_PRINT)->SetWindowText("Print Selected ODBC");
   UpdateWindow();
   FillOdbcList(list, nullptr);
   UpdateWindow();
@@ -66,7 +70,7 @@ void CSystem::OnOdbc() {
 
 CString CSystem::MakeOdbcReport(CListBox* list) {
   int count = list->GetCount();
-  if (count == 1 && GetListItemText(list, 0) == "None.") return CString();
+  if (count == 1 && GetListItemText(list, 0) == kPlaceholder) return CString();
   int selected = list->GetSelCount();
   if (selected == 0) return CString();
 

@@ -10,6 +10,8 @@
 #include "pages/system/system_page.h"
 #include "platform/system.h"
 
+namespace keys = vk::model::keys;
+
 namespace {
 
 // What is sent to each editor: its command line, the title of its new document's
@@ -68,7 +70,7 @@ void PrintToEditor(CWnd* owner, const CString& text, int editor, const CString& 
 
 void CSystem::PrintSelected() {
   CWaitCursor wait;
-  int editor = AfxGetApp()->GetProfileInt("Options", "PrintTo", 0);
+  int editor = GetProfileInt(keys::kPrintTo);
   CListBox* list = SystemList();
   CString text, title;
   // The report follows the combo's selection at the moment of printing.

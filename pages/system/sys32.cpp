@@ -4,8 +4,11 @@
 
 #include "model/modules.h"
 #include "pages/shared.h"
+#include "res/ids.h"
 
-CSys32::CSys32() : CPropertyPage(108, 0) {}
+using namespace vk::res;
+
+CSys32::CSys32() : CPropertyPage(IDD_SYS32, 0) {}
 CSys32::~CSys32() = default;
 
 BEGIN_MESSAGE_MAP(CSys32, CPropertyPage)
@@ -14,8 +17,8 @@ END_MESSAGE_MAP()
 
 void CSys32::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
-  DDX_Text(dx, 1118, m_strMemory);
-  DDX_Text(dx, 1122, m_strTasks);
+  DDX_Text(dx, IDC_SYS32_MEMORY, m_strMemory);
+  DDX_Text(dx, IDC_SYS32_TASKS, m_strTasks);
 }
 
 void CSys32::OnShowWindow(BOOL show, UINT status) {
@@ -30,13 +33,13 @@ void CSys32::OnShowWindow(BOOL show, UINT status) {
 void CSys32::UpdateCounters() {
   m_strMemory.Format("%llu kb Free Space", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
   m_strTasks.Format("%d Tasks Running.", GetNumTasks());
-  ReplaceEditText(GetDlgItem(1118), m_strMemory);
-  ReplaceEditText(GetDlgItem(1122), m_strTasks);
+  ReplaceEditText(GetDlgItem(IDC_SYS32_MEMORY), m_strMemory);
+  ReplaceEditText(GetDlgItem(IDC_SYS32_TASKS), m_strTasks);
   UpdateWindow();
 }
 
 void CSys32::FillModuleCombo() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(1000));
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_SYS32_MODULES));
   if (combo->GetCount() > 0) combo->ResetContent();
   MODULEENTRY me;
   me.dwSize = 276;

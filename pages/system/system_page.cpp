@@ -4,24 +4,29 @@
 
 #include "model/modules.h"
 #include "pages/shared.h"
+#include "res/ids.h"
+
+using namespace vk::res;
+
+namespace keys = vk::model::keys;
 
 using vk::model::kOdbcFilter;
 
-CSystem::CSystem() : CPropertyPage(105, 0) {}
+CSystem::CSystem() : CPropertyPage(IDD_SYSTEM, 0) {}
 CSystem::~CSystem() = default;
 
 BEGIN_MESSAGE_MAP(CSystem, CPropertyPage)
 ON_WM_SHOWWINDOW()
-ON_CBN_SELCHANGE(1029, FillSystemList)
-ON_LBN_DBLCLK(1030, PrintSelected)
-ON_BN_CLICKED(1033, PrintSelected)
-ON_BN_CLICKED(1034, OnOdbc)
+ON_CBN_SELCHANGE(IDC_SYSTEM_FILTER, FillSystemList)
+ON_LBN_DBLCLK(IDC_SYSTEM_LIST, PrintSelected)
+ON_BN_CLICKED(IDC_SYSTEM_PRINT, PrintSelected)
+ON_BN_CLICKED(IDC_SYSTEM_ODBC, OnOdbc)
 END_MESSAGE_MAP()
 
 void CSystem::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
-  DDX_Text(dx, 1118, m_strMemory);
-  DDX_Text(dx, 1122, m_strTasks);
+  DDX_Text(dx, IDC_SYSTEM_MEMORY, m_strMemory);
+  DDX_Text(dx, IDC_SYSTEM_TASKS, m_strTasks);
 }
 
 BOOL CSystem::OnInitDialog() {
@@ -35,7 +40,7 @@ void CSystem::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
   // The recorded filter comes back on every show and hide; an index the combo does not
   // have leaves it without a selection.
-  FilterCombo()->SetCurSel(AfxGetApp()->GetProfileInt("System", "System", 0));
+  FilterCombo()->SetCurSel(GetProfileInt(keys::kSystemFilter));
   UpdateWindow();
   if (g_bRefreshSystemPage == 1) {
     g_bRefreshSystemPage = 0;
@@ -50,25 +55,25 @@ void CSystem::UpdateCounters() {
   // Free memory is 64-bit on today's machines: a 32-bit format would print nonsense.
   m_strMemory.Format("%llu kb Free.", static_cast<unsigned long long>(GetFreeSpace(0) >> 10));
   m_strTasks.Format("%d Running.", GetNumTasks());
-  ReplaceEditText(GetDlgItem(1118), m_strMemory);
-  ReplaceEditText(GetDlgItem(1122), m_strTasks);
+  ReplaceEditText(GetDlgItem(IDC_SYSTEM_MEMORY), m_strMemory);
+  ReplaceEditText(GetDlgItem(IDC_SYSTEM_TASKS), m_strTasks);
   UpdateWindow();
 }
 
 void CSystem::FillSystemList() {
   CWaitCursor wait;
   int index = FilterCombo()->GetCurSel();
-  AfxGetApp()->WriteProfileInt("System", "System", index);
+  WriteProfileInt(keys::kSystemFilter, index);
   CListBox* list = SystemList();
   if (list->GetCount() > 0) list->ResetContent();
 
   if (index == kOdbcFilter) {
-    GetDlgItem(1033)->SetWindowText("Print Selected ODBC");
+    GetDlgItem(IDC_SYSTEM_PRINT)->SetWindowText("Print Selected ODBC");
     UpdateWindow();
     FillOdbcList(list, &wait);
     return;
   }
-  GetDlgItem(1033)->SetWindowText("Print Selected Tasks");
+  GetDlgItem(IDC_SYSTEM_PRINT)->SetWindowText("Print Selected Tasks");
   UpdateWindow();
 
   const char separator = vk::System().DirectorySeparator();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/wnd.h"
+#include "res/ids.h"
 #include "platform/system.h"
 
 class CSystem : public CPropertyPage {
@@ -40,8 +41,8 @@ class CSystem : public CPropertyPage {
   void PrintSelected();
 
  private:
-  CListBox* SystemList() { return static_cast<CListBox*>(GetDlgItem(1030)); }
-  CComboBox* FilterCombo() { return static_cast<CComboBox*>(GetDlgItem(1029)); }
+  CListBox* SystemList() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_SYSTEM_LIST)); }
+  CComboBox* FilterCombo() { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_SYSTEM_FILTER)); }
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,8 @@
 #include "pages/shared.h"
 #include "pages/task/display.h"
 
+namespace keys = vk::model::keys;
+
 namespace {
 
 bool Confirmed(int16_t confirm, const CString& question) {
@@ -57,7 +59,7 @@ void CDisplay::OnClearItem() {
       }
     }
   }
-  if (AfxGetApp()->GetProfileInt("Options", "Details", 0) != 0)
+  if (GetProfileInt(keys::kDetails) != 0)
     FillDetailedTaskList();
   else
     FillTaskList();

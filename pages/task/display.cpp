@@ -5,23 +5,29 @@
 #include "model/snapshot_entries.h"
 #include "pages/module_files.h"
 #include "pages/shared.h"
+#include "res/ids.h"
 
-CDisplay::CDisplay() : CPropertyPage(104, 0) {}
+using namespace vk::res;
+using vk::model::kPlaceholder;
+
+namespace keys = vk::model::keys;
+
+CDisplay::CDisplay() : CPropertyPage(IDD_TASK, 0) {}
 CDisplay::~CDisplay() = default;
 
 BEGIN_MESSAGE_MAP(CDisplay, CPropertyPage)
 ON_WM_SHOWWINDOW()
-ON_BN_CLICKED(1004, OnClearItem)
-ON_BN_CLICKED(1001, OnShell)
-ON_BN_CLICKED(1002, OnReboot)
-ON_BN_CLICKED(1003, OnRestart)
+ON_BN_CLICKED(IDC_TASK_CLEAR_ITEM, OnClearItem)
+ON_BN_CLICKED(IDC_TASK_SHELL, OnShell)
+ON_BN_CLICKED(IDC_TASK_REBOOT, OnReboot)
+ON_BN_CLICKED(IDC_TASK_RESTART, OnRestart)
 END_MESSAGE_MAP()
 
 void CDisplay::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
-  GetDlgItem(1005)->EnableWindow(FALSE);
-  m_nConfirm = static_cast<int16_t>(AfxGetApp()->GetProfileInt("Options", "Confirm", 1));
-  int details = AfxGetApp()->GetProfileInt("Options", "Details", 0);
+  GetDlgItem(IDC_TASK_POWER_OFF)->EnableWindow(FALSE);
+  m_nConfirm = static_cast<int16_t>(GetProfileInt(keys::kConfirm));
+  int details = GetProfileInt(keys::kDetails);
   const int stops[2] = {24, 32};
   TaskList()->SetTabStops(2, stops);
   if (details != 0)
@@ -35,24 +41,24 @@ void CDisplay::FillTaskList() { FillList(""); }
 void CDisplay::FillDetailedTaskList() { FillList("DETAIL"); }
 
 void CDisplay::FillList(const char* mode) {
-  CString value = AfxGetApp()->GetProfileString("Task", "List", "None.");
+  CString value = AfxGetApp()->GetProfileString(keys::kTask, keys::kList, kPlaceholder);
   CListBox* list = TaskList();
   if (list->GetCount() > 0) list->ResetContent();
-  if (value != "None.")
+  if (value != kPlaceholder)
     for (const std::string& item : vk::model::SnapshotEntries(value.str())) AddTaskEntry(item, mode);
   if (list->GetCount() > 0) {
-    if (list->SetCurSel(0) != LB_ERR && GetListItemText(list, 0) != "None.") {
-      GetDlgItem(1004)->EnableWindow(TRUE);
+    if (list->SetCurSel(0) != LB_ERR && GetListItemText(list, 0) != kPlaceholder) {
+      GetDlgItem(IDC_TASK_CLEAR_ITEM)->EnableWindow(TRUE);
       list->EnableWindow(TRUE);
       list->SetCurSel(0);
     }
     return;
   }
-  if (list->AddString("None.") == LB_ERR) {
+  if (list->AddString(kPlaceholder) == LB_ERR) {
     MessageBox(nullptr, "Cannot add Task to Task list.", kMessageCaption, MB_ICONERROR);
     return;
   }
-  GetDlgItem(1004)->EnableWindow(FALSE);
+  GetDlgItem(IDC_TASK_CLEAR_ITEM)->EnableWindow(FALSE);
   list->EnableWindow(FALSE);
 }
 

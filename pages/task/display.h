@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/framework/wnd.h"
+#include "res/ids.h"
 #include "platform/system.h"
 
 class CDisplay : public CPropertyPage {
@@ -38,7 +39,7 @@ class CDisplay : public CPropertyPage {
 
  private:
   void FillList(const char* mode);
-  CListBox* TaskList() { return static_cast<CListBox*>(GetDlgItem(1000)); }
+  CListBox* TaskList() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_TASK_LIST)); }
 
   DECLARE_MESSAGE_MAP()
 };
