@@ -8,11 +8,15 @@
 
 #include "app/session.h"
 #include "app/vorkane_app.h"
+#include "hosts/sim/sim_machine.h"
+#include "platform/os_console.h"
+#include "platform/os_paths.h"
+#include "ui/script/script_driver.h"
+#ifndef _WIN32
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
-#include "hosts/sim/sim_machine.h"
-#include "ui/script/script_driver.h"
 #include "ui/tui/tui.h"
+#endif
 
 namespace {
 
@@ -31,6 +35,10 @@ const char kUsage[] =
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
+#ifdef _WIN32
+    "Without --script the window opens. Settings live in %APPDATA%\\Vorkane on this\n"
+    "machine. The manual beside vorkane.exe has the pages, the options and the files.\n";
+#else
     "Without --script the terminal interface starts. Settings live in\n"
     "$XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
     "See vorkane(1) for the pages, the options and the files.\n";
@@ -41,6 +49,7 @@ std::string ManualPage(const vk::linuxhost::LinuxMachine& machine) {
   return vk::linuxhost::FindManualPage(machine.ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
                                        VORKANE_SOURCE_DIR "/docs/vorkane.1");
 }
+#endif
 
 // Plays the script; 0, or 1 after a script error reported as `file:line: reason`.
 int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::string& name) {
@@ -68,10 +77,13 @@ int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+  vk::os::PrepareStandardStreams();
+  std::vector<std::string> argList = vk::os::CommandLineArguments(argc, argv);
+  int count = static_cast<int>(argList.size());
   std::string scenario, script;
   bool haveScript = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (int i = 0; i < count; ++i) {
+    const std::string& arg = argList[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -80,8 +92,8 @@ int main(int argc, char** argv) {
       std::printf("vorkane %s\n", VORKANE_VERSION);
       return 0;
     }
-    if ((arg == "--scenario" || arg == "--script") && i + 1 < argc) {
-      (arg == "--scenario" ? scenario : script) = argv[++i];
+    if ((arg == "--scenario" || arg == "--script") && i + 1 < count) {
+      (arg == "--scenario" ? scenario : script) = argList[++i];
       if (arg == "--script") haveScript = true;
       continue;
     }
@@ -119,12 +131,21 @@ int main(int argc, char** argv) {
       return true;
     });
   } else {
+#ifdef _WIN32
+    std::fprintf(stderr, "vorkane: this build runs on simulated machines only (--scenario)\n");
+    return 2;
+#else
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
     live.SetManualPage(ManualPage(live));
+#endif
   }
   CVorkaneApp& app = session.StartApp<CVorkaneApp>();
 
   if (!haveScript) {
+#ifdef _WIN32
+    std::fprintf(stderr, "vorkane: this build runs scripts only (--script)\n");
+    return 2;
+#else
     try {
       return vk::tui::Run([&app] { app.InitInstance(); });
     } catch (const SessionEnded&) {
@@ -132,10 +153,11 @@ int main(int argc, char** argv) {
       std::printf("vorkane: the simulated machine ended the session\n");
       return 0;
     }
+#endif
   }
 
   std::vector<std::string> lines;
-  if (!vk::script::ScriptDriver::ReadLines(script, lines)) {
+  if (!vk::script::ScriptDriver::ReadLines(script == "-" ? script : vk::os::NativePath(script), lines)) {
     std::fprintf(stderr, "vorkane: %s: cannot read the script: %s\n", script.c_str(), std::strerror(errno));
     return 2;
   }

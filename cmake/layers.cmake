@@ -25,10 +25,17 @@ function(vorkane_include_root target scope)
 endfunction()
 
 # A static library of the sources under <folder> (recursively, minus EXCLUDE regexes).
+# Code that differs between operating systems sits in files named *_posix.cpp and
+# *_win32.cpp; each build takes its own system's.
 #   vorkane_layer(<target> <folder> [EXCLUDE <regex>...])
 function(vorkane_layer target folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
   foreach(regex ${arg_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${regex}")
   endforeach()

@@ -5,6 +5,8 @@
 #   --- args       extra command-line arguments, one per line (optional; replaces the
 #                  default "--scenario S --script T"); S and T stand for the two files
 #   --- expect     the expected standard output
+#   --- expect.win32  the expected standard output of the Windows build, where it differs
+#                  (used when VORKANE_CASE_SYSTEM=win32)
 #   --- stderr     the expected standard error (optional; checked only when present)
 #   --- status N   the expected exit status (default 0)
 # Lines before the first section are comments.
@@ -38,6 +40,9 @@ else
 fi
 [ -f "$work/script" ] || : > "$work/script"
 [ -f "$work/expect" ] || : > "$work/expect"
+if [ "${VORKANE_CASE_SYSTEM:-}" = win32 ] && [ -f "$work/expect.win32" ]; then
+  mv "$work/expect.win32" "$work/expect"
+fi
 want_status=0
 [ -f "$work/status" ] && want_status=$(cat "$work/status")
 

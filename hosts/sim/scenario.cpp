@@ -11,6 +11,7 @@
 #include "hosts/sim/ansi_case.h"
 #include "hosts/sim/sim_machine.h"
 #include "platform/ini/engine.h"
+#include "platform/os_paths.h"
 
 namespace vk::sim {
 namespace {
@@ -322,25 +323,24 @@ struct SimMachine::Parser {
     if (strayLine != 0) return fail(strayLine, strayReason);
 
     if (!rootValue.empty()) {
-      std::filesystem::path root(rootValue);
+      std::filesystem::path root(os::NativePath(rootValue));
       if (root.is_relative() && !baseDir.empty()) root = std::filesystem::path(baseDir) / root;
       std::error_code ec;
       std::filesystem::create_directories(root, ec);
       if (!std::filesystem::is_directory(root, ec)) {
         return fail(rootLine, "cannot use Root folder " + Quoted(rootValue));
       }
-      machine->root_ = root.lexically_normal().string();
-      while (machine->root_.size() > 1 && machine->root_.back() == '/') machine->root_.pop_back();
+      root = root.lexically_normal();
+      // "a/b/" names the folder "a/b"; a root folder ("/", "C:\\") keeps its separator.
+      if (!root.has_filename() && root.has_relative_path()) root = root.parent_path();
+      machine->root_ = root.string();
     } else {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorkane-sim-XXXXXX";
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back('\0');
-      if (mkdtemp(buffer.data()) == nullptr) {
-        error = file + ": cannot create a folder for the drives: " + std::strerror(errno);
+      std::string reason;
+      machine->root_ = os::MakeTempFolder("vorkane-sim-", reason);
+      if (machine->root_.empty()) {
+        error = file + ": cannot create a folder for the drives: " + reason;
         return nullptr;
       }
-      machine->root_ = buffer.data();
       machine->ownRoot_ = true;
     }
     std::string reason;
@@ -357,14 +357,15 @@ std::unique_ptr<SimMachine> SimMachine::FromText(const std::string& text, std::s
 }
 
 std::unique_ptr<SimMachine> SimMachine::Load(const std::string& scenarioPath, std::string& error) {
-  std::ifstream in(scenarioPath, std::ios::binary);
+  std::string nativePath = os::NativePath(scenarioPath);
+  std::ifstream in(nativePath, std::ios::binary);
   if (!in) {
     error = scenarioPath + ": cannot read the scenario: " + std::strerror(errno);
     return nullptr;
   }
   std::stringstream text;
   text << in.rdbuf();
-  std::string dir = std::filesystem::path(scenarioPath).parent_path().string();
+  std::string dir = std::filesystem::path(nativePath).parent_path().string();
   return Parser::Build(text.str(), scenarioPath, dir.empty() ? "." : dir, error);
 }
 

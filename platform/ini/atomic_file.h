@@ -1,5 +1,6 @@
 // File handling under the profile engine: whole-file reads, the advisory lock around a
 // read-modify-write, and the crash-safe replacement of a file by a new version of it.
+// Implemented per system: atomic_file_posix.cpp and atomic_file_win32.cpp.
 #pragma once
 
 #include <chrono>

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "hosts/sim/sim_machine.h"
 
@@ -202,7 +204,10 @@ TEST(SimScenario, ATemporaryRootGoesWithTheMachineANamedOneStays) {
     EXPECT_EQ(named.string() + "/c/windows/VORKANE.INI", m->HostPath("VORKANE.INI"));
   }
   EXPECT_TRUE(fs::is_directory(named / "c" / "windows"));
-  EXPECT_FALSE(fs::exists(named / "C"));
+  // No second spelling was made (a listing shows it on case-insensitive file systems too).
+  std::vector<std::string> drives;
+  for (const auto& entry : fs::directory_iterator(named)) drives.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::vector<std::string>{"c"}, drives);
   fs::remove_all(named);
 }
 
@@ -210,8 +215,8 @@ TEST(SimScenario, LoadNamesTheFileAsGivenAndTakesRootFromItsFolder) {
   fs::path dir = fs::temp_directory_path() / ("vk-sim-load-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "bad.ini") << "[Machine]\r\nScreen=big\r\n";
-  std::ofstream(dir / "good.ini") << "[Machine]\nRoot=drives\n";
+  std::ofstream(dir / "bad.ini", std::ios::binary) << "[Machine]\r\nScreen=big\r\n";
+  std::ofstream(dir / "good.ini", std::ios::binary) << "[Machine]\nRoot=drives\n";
   std::string error;
   EXPECT_EQ(nullptr, SimMachine::Load((dir / "bad.ini").string(), error));
   EXPECT_EQ((dir / "bad.ini").string() + ":2: bad Screen \"big\" (WIDTHxHEIGHT)", error);

@@ -1,0 +1,1 @@
+// The live Windows machine (not yet built): this folder holds the host.

@@ -1,0 +1,284 @@
+// The Windows side of the profile engine's file handling (the interface and its reasons
+// are in atomic_file.h; atomic_file_posix.cpp is the POSIX side). Paths are UTF-8 and go
+// to the wide API. Failures set errno, as the engine reports errno's text.
+#include <windows.h>
+// <windows.h> names the system's own ReplaceFileW so; ours is meant here.
+#undef ReplaceFile
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/ini/atomic_file.h"
+#include "platform/utf16.h"
+
+namespace vk::ini::detail {
+namespace {
+
+using utf16::Widen;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+struct SplitPath {
+  std::string dir;   // "." for a bare name, "C:" for a name relative to a drive's folder
+  std::string base;  // empty when the path ends in a separator
+};
+
+SplitPath Split(const std::string& path) {
+  size_t sep = path.find_last_of("\\/");
+  if (sep == std::string::npos) {
+    if (path.size() >= 2 && path[1] == ':') return {path.substr(0, 2), path.substr(2)};
+    return {".", path};
+  }
+  // A root ("\\", "C:\\") keeps its separator.
+  bool root = sep == 0 || (sep == 2 && path[1] == ':');
+  return {path.substr(0, root ? sep + 1 : sep), path.substr(sep + 1)};
+}
+
+std::string JoinDir(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && (IsSeparator(dir.back()) || dir.back() == ':')) return dir + name;
+  return dir + "\\" + name;
+}
+
+// The C library's code for a system error, so that the engine's reason reads the same as
+// on the other systems.
+void SetErrnoFrom(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
+    case ERROR_WRITE_PROTECT: errno = EROFS; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+    case ERROR_DIRECTORY: errno = ENOTDIR; break;
+    case ERROR_INVALID_NAME: errno = EINVAL; break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: errno = ENOMEM; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    default: errno = EIO; break;
+  }
+}
+
+bool Fail() {
+  SetErrnoFrom(GetLastError());
+  return false;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { Close(); }
+  HANDLE get() const { return h_; }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h == INVALID_HANDLE_VALUE || CloseHandle(h);
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Readers share everything, so a writer can rename a new version over the file they read.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool WriteAll(HANDLE h, std::string_view data) {
+  while (!data.empty()) {
+    DWORD chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
+    DWORD written = 0;
+    if (!WriteFile(h, data.data(), chunk, &written, nullptr)) return Fail();
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+std::string TempName(const std::string& target) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x = static_cast<uint64_t>(GetCurrentProcessId()) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(
+                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (counter.fetch_add(1) << 40);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(x));
+  return TempPrefixFor(target) + suffix;
+}
+
+// A virus scanner or an indexer may hold the old file open for a moment without sharing
+// its deletion; the rename is tried again for a short while before it counts as failed.
+bool MoveOver(const std::wstring& from, const std::wstring& to) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    DWORD error = GetLastError();
+    if (attempt >= 10 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
+      SetErrnoFrom(error);
+      return false;
+    }
+    Sleep(20);
+  }
+}
+
+// The final path of an open file, without the "\\?\" prefix the system puts before it.
+std::string FinalPath(HANDLE h) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return "";
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(n + 1);
+  }
+  if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0) return "\\\\" + utf16::Narrow(buffer.substr(8));
+  if (buffer.rfind(L"\\\\?\\", 0) == 0) return utf16::Narrow(buffer.substr(4));
+  return utf16::Narrow(buffer);
+}
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::wstring wide = Widen(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = 0;
+    return ReadStatus::kError;
+  }
+  Handle h(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) {
+    DWORD error = GetLastError();
+    SetErrnoFrom(error);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::kMissing
+                                                                           : ReadStatus::kError;
+  }
+  // Devices (CON, NUL, COM1) and pipes are no profiles.
+  if (GetFileType(h.get()) != FILE_TYPE_DISK) {
+    errno = 0;
+    return ReadStatus::kError;
+  }
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0 && size.QuadPart < INT_MAX)
+    out.reserve(static_cast<size_t>(size.QuadPart));
+  char buf[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
+      Fail();
+      out.clear();
+      return ReadStatus::kError;
+    }
+    if (n == 0) break;
+    out.append(buf, n);
+  }
+  return ReadStatus::kOk;
+}
+
+std::optional<std::string> ResolveWriteTarget(const std::string& path) {
+  if (Split(path).base.empty()) return std::nullopt;
+  std::wstring wide = Widen(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return path;
+  // A symbolic link: the write replaces the file it leads to, as on the other systems.
+  // Opening follows the whole chain; a loop or a dangling link fails here.
+  Handle h(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.ok()) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return path;
+    SetErrnoFrom(error);
+    return std::nullopt;
+  }
+  std::string final = FinalPath(h.get());
+  if (final.empty()) {
+    Fail();
+    return std::nullopt;
+  }
+  return final;
+}
+
+std::string FileLock::LockPathFor(const std::string& target) {
+  SplitPath parts = Split(target);
+  return JoinDir(parts.dir, "." + parts.base + ".lock");
+}
+
+// The lock is a byte-range lock on the companion file (see atomic_file.h for why it is a
+// companion). Such locks belong to the handle, so they exclude two threads of one process
+// too, and the system releases them when the handle is closed or its process dies.
+//
+// The handle is kept in the int the class holds: Windows handles carry 32 significant bits
+// (so that 32-bit and 64-bit programs can share them), and sign extension gives them back;
+// INVALID_HANDLE_VALUE becomes -1, the class's "none".
+std::optional<FileLock> FileLock::Acquire(const std::string& target) {
+  std::wstring path = Widen(LockPathFor(target));
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    // Someone else's lock file: a read handle can hold the lock too.
+    h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE) {
+    Fail();
+    return std::nullopt;
+  }
+  OVERLAPPED at{};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+    Fail();
+    CloseHandle(h);
+    return std::nullopt;
+  }
+  return FileLock(static_cast<int>(reinterpret_cast<intptr_t>(h)));
+}
+
+FileLock::~FileLock() {
+  if (fd_ != -1) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)));
+}
+
+std::string TempPrefixFor(const std::string& target) {
+  SplitPath parts = Split(target);
+  return JoinDir(parts.dir, "." + parts.base + ".tmp-");
+}
+
+bool ReplaceFile(const std::string& target, std::string_view content) {
+  if (Split(target).base.empty()) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring temp = Widen(TempName(target));
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return Fail();
+    }
+    bool written = WriteAll(h.get(), content) && (FlushFileBuffers(h.get()) || Fail());
+    if (!h.Close() && written) written = Fail();
+    if (written && MoveOver(temp, Widen(target))) return true;
+    int saved = errno;  // the caller reports why the write failed, not the clean-up
+    DeleteFileW(temp.c_str());
+    errno = saved;
+    return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+}  // namespace vk::ini::detail

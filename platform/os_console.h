@@ -1,0 +1,19 @@
+// The process's command line and standard streams, which differ between POSIX and Windows
+// (os_console_posix.cpp, os_console_win32.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vk::os {
+
+// The arguments after the program's name, in UTF-8. On Windows they come from the wide
+// command line, as `argv` holds them in the ANSI code page.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Makes standard input, output and error carry bytes as written: on Windows they would
+// otherwise turn "\n" into "\r\n" (the transcripts are the same on every system), and the
+// console shows UTF-8.
+void PrepareStandardStreams();
+
+}  // namespace vk::os

@@ -1,0 +1,11 @@
+#include "platform/os_console.h"
+
+namespace vk::os {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void PrepareStandardStreams() {}
+
+}  // namespace vk::os
