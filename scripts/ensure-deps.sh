@@ -30,6 +30,11 @@ if [ "${1:-}" = "--tests" ]; then
   command -v xwininfo >/dev/null 2>&1 || missing+=(x11-utils)
   command -v convert >/dev/null 2>&1 || missing+=(imagemagick)
   command -v desktop-file-validate >/dev/null 2>&1 || missing+=(desktop-file-utils)
+  # The Windows build: the cross compiler, GoogleTest's sources and Wine to run it.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=(g++-mingw-w64-x86-64-posix)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+  command -v wine >/dev/null 2>&1 || missing+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   # clang and its libFuzzer runtime (scripts/fuzz.sh).

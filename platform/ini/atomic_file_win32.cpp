@@ -5,12 +5,15 @@
 // <windows.h> names the system's own ReplaceFileW so; ours is meant here.
 #undef ReplaceFile
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "platform/ini/atomic_file.h"
 #include "platform/utf16.h"
@@ -155,6 +158,12 @@ std::string FinalPath(HANDLE h) {
 }  // namespace
 
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+  FileStamp stamp;
+  return ReadWholeFile(path, out, nullptr, stamp);
+}
+
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileStamp* known,
+                         FileStamp& stamp) {
   out.clear();
   std::wstring wide = Widen(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -171,13 +180,22 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
                                                                            : ReadStatus::kError;
   }
   // Devices (CON, NUL, COM1) and pipes are no profiles.
-  if (GetFileType(h.get()) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info)) {
     errno = 0;
     return ReadStatus::kError;
   }
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0 && size.QuadPart < INT_MAX)
-    out.reserve(static_cast<size_t>(size.QuadPart));
+  // The stamp comes from the open file, so it describes exactly the bytes read below. The
+  // file index is the inode's counterpart; the last-write time counts 100 ns steps.
+  uint64_t written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                     info.ftLastWriteTime.dwLowDateTime;
+  uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp = FileStamp{info.dwVolumeSerialNumber,
+                    (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                    static_cast<int64_t>(size), static_cast<int64_t>(written / 10000000),
+                    static_cast<int64_t>(written % 10000000 * 100)};
+  if (known != nullptr && *known == stamp) return ReadStatus::kUnchanged;
+  if (size > 0 && size < INT_MAX) out.reserve(static_cast<size_t>(size));
   char buf[65536];
   for (;;) {
     DWORD n = 0;
@@ -228,26 +246,50 @@ std::string FileLock::LockPathFor(const std::string& target) {
 // The handle is kept in the int the class holds: Windows handles carry 32 significant bits
 // (so that 32-bit and 64-bit programs can share them), and sign extension gives them back;
 // INVALID_HANDLE_VALUE becomes -1, the class's "none".
-std::optional<FileLock> FileLock::Acquire(const std::string& target) {
-  std::wstring path = Widen(LockPathFor(target));
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+std::optional<FileLock> FileLock::Acquire(const std::string& target, std::chrono::milliseconds wait,
+                                           std::string& reason) {
+  std::string path = LockPathFor(target);
+  std::wstring wide = Widen(path);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
     // Someone else's lock file: a read handle can hold the lock too.
-    h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+    h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (h == INVALID_HANDLE_VALUE) {
     Fail();
+    int saved = errno;
+    // A missing folder is the common case and reads best without the lock's name.
+    reason = saved == ENOENT || saved == ENOTDIR
+                 ? std::strerror(saved)
+                 : "cannot open the lock file " + path + ": " + std::strerror(saved);
     return std::nullopt;
   }
-  OVERLAPPED at{};
-  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-    Fail();
-    CloseHandle(h);
-    return std::nullopt;
+  // Never a blocking lock: whoever holds it would freeze this writer, and the window with it.
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      return FileLock(static_cast<int>(reinterpret_cast<intptr_t>(h)));
+    DWORD error = GetLastError();
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+      CloseHandle(h);
+      SetErrnoFrom(error);
+      reason = "cannot lock " + path + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
   }
-  return FileLock(static_cast<int>(reinterpret_cast<intptr_t>(h)));
+  CloseHandle(h);
+  auto ms = wait.count();
+  reason = "locked by another writer (gave up after " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") + ")";
+  return std::nullopt;
 }
 
 FileLock::~FileLock() {
@@ -257,6 +299,25 @@ FileLock::~FileLock() {
 std::string TempPrefixFor(const std::string& target) {
   SplitPath parts = Split(target);
   return JoinDir(parts.dir, "." + parts.base + ".tmp-");
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  SplitPath parts = Split(target);
+  if (parts.base.empty()) return;
+  std::string prefix = "." + parts.base + ".tmp-";
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(Widen(JoinDir(parts.dir, prefix + "*")).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = utf16::Narrow(found.cFileName);
+    // Exactly the prefix and the 16 hex digits of TempName: a longer name may be the
+    // temporary of another file whose name starts like this one's (".a.ini.tmp-x.tmp-...").
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    DeleteFileW(Widen(JoinDir(parts.dir, name)).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
 }
 
 bool ReplaceFile(const std::string& target, std::string_view content) {

@@ -16,6 +16,12 @@ case $action in
     if [ ! -f "$prefix/system.reg" ]; then
       mkdir -p "$prefix"
       env -u DISPLAY wineboot --init > "$prefix.boot.log" 2>&1 || { cat "$prefix.boot.log" >&2; exit 1; }
+      # Let the new prefix's server save the registry and end by itself.
+      wineserver --wait
+    else
+      # A server an interrupted run left behind.
+      wineserver --kill 2> /dev/null
+      wineserver --wait
     fi
     # The server stays up between the tests (each test's programs would otherwise pay its
     # start-up) and goes away by itself a while after the last one, should stop not run.
