@@ -51,7 +51,12 @@ want_status=0
 status=$?
 
 ok=1
-# Paths to the case's temporary folder print as @W so expectations stay stable.
+# Paths to the case's temporary folder print as @W so expectations stay stable. Under
+# Wine the folder shows on a drive, with either separator (Z:\tmp\x, Z:/tmp/x).
+if [ "${VORKANE_CASE_SYSTEM:-}" = win32 ]; then
+  dos=$(printf '%s' "${work#/}" | sed 's|/|[\\\\/]|g')
+  sed -i "s|[A-Za-z]:[\\\\/]$dos|@W|g" "$work/out" "$work/err"
+fi
 sed -i "s|$work|@W|g" "$work/out" "$work/err"
 if ! diff -u "$work/expect" "$work/out" > "$work/diff"; then
   echo "standard output differs from the expectation:"; cat "$work/diff"; ok=0

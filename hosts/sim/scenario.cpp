@@ -333,14 +333,16 @@ struct SimMachine::Parser {
       root = root.lexically_normal();
       // "a/b/" names the folder "a/b"; a root folder ("/", "C:\\") keeps its separator.
       if (!root.has_filename() && root.has_relative_path()) root = root.parent_path();
-      machine->root_ = root.string();
+      // Forward slashes throughout (Windows takes them too), as the drives are joined on.
+      machine->root_ = root.generic_string();
     } else {
       std::string reason;
-      machine->root_ = os::MakeTempFolder("vorkane-sim-", reason);
-      if (machine->root_.empty()) {
+      std::string temporary = os::MakeTempFolder("vorkane-sim-", reason);
+      if (temporary.empty()) {
         error = file + ": cannot create a folder for the drives: " + reason;
         return nullptr;
       }
+      machine->root_ = std::filesystem::path(temporary).generic_string();
       machine->ownRoot_ = true;
     }
     std::string reason;

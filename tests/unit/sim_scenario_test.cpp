@@ -200,8 +200,8 @@ TEST(SimScenario, ATemporaryRootGoesWithTheMachineANamedOneStays) {
   fs::create_directories(named / "c" / "windows");  // existing spelling is kept
   {
     auto m = Make("[Machine]\nRoot=" + named.string() + "\n");
-    EXPECT_EQ(named.string(), m->Root());
-    EXPECT_EQ(named.string() + "/c/windows/VORKANE.INI", m->HostPath("VORKANE.INI"));
+    EXPECT_EQ(named.generic_string(), m->Root());
+    EXPECT_EQ(named.generic_string() + "/c/windows/VORKANE.INI", m->HostPath("VORKANE.INI"));
   }
   EXPECT_TRUE(fs::is_directory(named / "c" / "windows"));
   // No second spelling was made (a listing shows it on case-insensitive file systems too).
