@@ -92,20 +92,22 @@ std::vector<std::string> ModuleFilterItems() {
 }
 
 DialogTemplate AboutBox() {
-  return {IDD_ABOUT, "About Vorkane", 34, 22, 337, 133,
+  // 310 units wide, so that the box with its frame fits an 80-column terminal (4 units a
+  // column); the notices are short enough for their 150 units.
+  return {IDD_ABOUT, "About Vorkane", 34, 22, 310, 133,
           DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
           {
               OwnerDrawButton(IDC_ABOUT_LOGO, "LOGO", 5, 10, 108, 116),
-              StaticText(IDC_ABOUT_TITLE, "[title]", 122, 12, 165, 8),
-              DefPushButton(IDOK, "OK", 294, 10, 32, 14),
-              BlackFrame(122, 63, 202, 1),
-              Label("Watches the programs and modules loaded", 122, 23, 165, 8),
-              Label("Copyright (c) 2026 the Vorkane developers", 122, 36, 165, 8),
-              Label("Provided as is, without any warranty.", 122, 47, 165, 8),
-              Label("Task: which listed files are loaded now", 122, 74, 165, 8),
-              Label("System: memory, tasks, modules and ODBC", 122, 84, 165, 8),
-              Label("Config: the file list and its snapshots", 122, 95, 165, 8),
-              Label("Compare: what differs between snapshots", 122, 106, 165, 8),
+              StaticText(IDC_ABOUT_TITLE, "[title]", 118, 12, 150, 8),
+              DefPushButton(IDOK, "OK", 272, 10, 32, 14),
+              BlackFrame(118, 63, 150, 1),
+              Label("Watches loaded programs and modules", 118, 23, 150, 8),
+              Label("(c) 2026 the Vorkane developers", 118, 36, 150, 8),
+              Label("Provided as is, without any warranty.", 118, 47, 150, 8),
+              Label("Task: which listed files are loaded", 118, 74, 150, 8),
+              Label("System: memory, tasks, modules, ODBC", 118, 84, 150, 8),
+              Label("Config: the file list, its snapshots", 118, 95, 150, 8),
+              Label("Compare: what differs in snapshots", 118, 106, 150, 8),
           }};
 }
 

@@ -49,7 +49,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionFrameAndFont) {
     int x, y, cx, cy;
     DWORD style;
   } cases[] = {
-      {IDD_ABOUT, "About Vorkane", 34, 22, 337, 133, kModal},
+      {IDD_ABOUT, "About Vorkane", 34, 22, 310, 133, kModal},
       {IDD_CONFIG, "Config: ", 0, 0, 211, 123, kPage},
       {IDD_TASK, "Task:   ", 0, 0, 211, 123, kPage},
       {IDD_SYSTEM, "System: ", 0, 0, 211, 123, kPage},
@@ -89,8 +89,8 @@ TEST(Dialogs, RepresentativeControls) {
     DWORD forbidden;
   } cases[] = {
       {IDD_ABOUT, 129, nullptr, ControlKind::OwnerDraw, "LOGO", 5, 10, 108, 116, BS_OWNERDRAW, 0},
-      {IDD_ABOUT, 1008, nullptr, ControlKind::Static, "[title]", 122, 12, 165, 8, 0, WS_TABSTOP},
-      {IDD_ABOUT, IDOK, nullptr, ControlKind::PushButton, "OK", 294, 10, 32, 14,
+      {IDD_ABOUT, 1008, nullptr, ControlKind::Static, "[title]", 118, 12, 150, 8, 0, WS_TABSTOP},
+      {IDD_ABOUT, IDOK, nullptr, ControlKind::PushButton, "OK", 272, 10, 32, 14,
        BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
       {IDD_TASK, 1000, nullptr, ControlKind::ListBox, "", 5, 15, 150, 100,
        LBS_SORT | LBS_USETABSTOPS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
@@ -271,12 +271,12 @@ TEST(Dialogs, AboutBoxNoticesFitTheirLines) {
   for (const ControlTemplate& c : about.controls) {
     if (c.kind != ControlKind::Static || c.id != IDC_STATIC) continue;
     heights.push_back(c.y);
-    EXPECT_EQ(c.x, 122);
-    EXPECT_EQ(c.cx, 165);
+    EXPECT_EQ(c.x, 118);
+    EXPECT_EQ(c.cx, 150);
     EXPECT_EQ(c.cy, 8);
     EXPECT_FALSE(c.text.empty());
     // About 4 dialog units a character: longer lines would be clipped.
-    EXPECT_LE(c.text.size() * 4, 165u) << c.text;
+    EXPECT_LE(c.text.size() * 4, 150u) << c.text;
   }
   EXPECT_EQ(heights, (std::vector<int>{23, 36, 47, 74, 84, 95, 106}));
   const ControlTemplate* frame = nullptr;
@@ -286,7 +286,7 @@ TEST(Dialogs, AboutBoxNoticesFitTheirLines) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->style, SS_BLACKFRAME);
   EXPECT_EQ(std::vector<int>({frame->x, frame->y, frame->cx, frame->cy}),
-            (std::vector<int>{122, 63, 202, 1}));
+            (std::vector<int>{118, 63, 150, 1}));
 }
 
 TEST(Strings, TableAnswersKnownIdsOnly) {

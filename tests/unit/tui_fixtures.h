@@ -100,7 +100,7 @@ class StepFrontEnd : public fw::FrontEnd {
 
 class TuiTest : public ::testing::Test {
  protected:
-  static constexpr int kCols = 100, kRows = 35;
+  static constexpr int kCols = 80, kRows = 24;
 
   void SetUp() override {
     std::string error;

@@ -371,12 +371,13 @@ TEST_F(TuiTest, SystemMenuMovesMinimisesRestoresAndCloses) {
     EXPECT_EQ(texts, (std::vector<std::string>{"&Move", "Mi&nimize", "&Close", "-", "&Help...",
                                                "&About Vorkane...", "-", "E&xit Vorkane"}));
   });
-  Keys(std::string(kEnter) + kRight + kRight + kDown);
+  // Down would cover the hint line: the sheet goes back onto its cell row, then up.
+  Keys(std::string(kEnter) + kRight + kRight + kDown + kUp);
   Do([&] {
     CRect r;
     fw::ActiveSheet()->GetWindowRect(&r);
     EXPECT_EQ(r.left, start.left + 14);
-    EXPECT_EQ(r.top, start.top + 14);
+    EXPECT_EQ(r.top, 0);
     EXPECT_NE(frontEnd.ui.State().moving.window, 0u);
   });
   Keys(kEnter);
@@ -419,7 +420,7 @@ TEST_F(TuiTest, SystemMenuMovesMinimisesRestoresAndCloses) {
   Keys(std::string(kAltSpace) + "c");
   Run();
   EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), start.left + 14);
-  EXPECT_EQ(app->GetProfileInt("Window", "Top", -1), start.top + 14);
+  EXPECT_EQ(app->GetProfileInt("Window", "Top", -1), 0);
 }
 
 // A dialog with a labelled edit, for what the program's own templates lack: a label

@@ -2,6 +2,7 @@
 // a message box and the location prompt, compared with the expected screens.
 #include <cstdlib>
 
+#include "platform/notice.h"
 #include "tests/unit/tui_fixtures.h"
 #include "ui/tui/palette.h"
 
@@ -45,7 +46,14 @@ TEST_F(TuiTest, EveryPageDialogAndBoxLooksAsExpected) {
     fw::ActivateTabIndex(4, error);
     ASSERT_TRUE(fw::Click(1022, error)) << error;
   });
-  Do([this] { ExpectFixture(Screen(), "location_prompt"); });
+  Do([this] {
+    tui::CellBuffer b = Screen();
+    ExpectFixture(b, "location_prompt");
+    // A group box caption without a marked letter underlines nothing, not its blank.
+    auto [x, y] = Find(b, " Item Selection: ");
+    ASSERT_GE(x, 0);
+    for (int i = 0; i < 17; ++i) EXPECT_FALSE(b.At(x + i, y).mnemonic) << i;
+  });
   Keys("\x1b");
   Run();
   EXPECT_EQ(frontEnd.boxes.size(), 1u);
@@ -73,7 +81,8 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
     EXPECT_TRUE(b.At(ex + 1, ey).mnemonic);
     EXPECT_FALSE(b.At(ex, ey).mnemonic);
     // The hidden fourth button is not drawn.
-    EXPECT_EQ(Find(b, "Help  ").first, -1);
+    EXPECT_EQ(Find(b, "  Help  ").first, -1);
+    EXPECT_EQ(b.RowText(b.Height() - 1).find("F1 Help"), 1u);  // on the hint line
   });
   Do([this] {
     std::string error;
@@ -106,6 +115,46 @@ TEST_F(TuiTest, TheCaptionShowsBusyWhileTheWaitCursorIsOn) {
     EXPECT_EQ(Find(Screen(), "[busy]").first, -1);
   });
   Run();
+}
+
+TEST_F(TuiTest, NoticesShowOnTheStatusLineInPlaceOfTheHints) {
+  Do([this] {
+    vk::Notify(vk::NoticeKind::kActionFailed, "Restart refused: no login session to end");
+    ExpectFixture(Screen(), "status_line");
+    const struct {
+      vk::NoticeKind kind;
+      const char* text;
+      const char* shown;
+    } cases[] = {
+        {vk::NoticeKind::kWriteFailed, "/ro/vorkane.ini: Read-only file system",
+         "write failed: /ro/vorkane.ini: Read-only file system"},
+        {vk::NoticeKind::kSimulatedCall, "WinExec \"command.com\" 5 -> 33", "simulated: WinExec \"command.com\" 5 -> 33"},
+        {vk::NoticeKind::kSimulatedCall, "simulated: ExitWindows refused", "simulated: ExitWindows refused"},
+    };
+    for (const auto& c : cases) {
+      vk::Notify(c.kind, c.text);
+      tui::CellBuffer b = Screen();
+      EXPECT_EQ(b.RowText(b.Height() - 1).find(c.shown), 1u) << c.text;
+    }
+  });
+  Run();
+}
+
+TEST(TuiStatus, AStatusMessageGoesAfterAFewSeconds) {
+  long long now = 1000;
+  tui::Ui ui([&now] { return now; });
+  EXPECT_EQ(ui.ExpireStatus(), -1);
+  vk::Notify(vk::NoticeKind::kActionFailed, "Reboot refused");
+  EXPECT_EQ(ui.State().status, "Reboot refused");
+  now += 2000;
+  EXPECT_EQ(ui.ExpireStatus(), tui::Ui::kStatusMs - 2000);
+  // A newer message starts its own time.
+  vk::Notify(vk::NoticeKind::kWriteFailed, "a.ini: No space left on device");
+  now += tui::Ui::kStatusMs - 1;
+  EXPECT_EQ(ui.ExpireStatus(), 1);
+  now += 1;
+  EXPECT_EQ(ui.ExpireStatus(), -1);
+  EXPECT_EQ(ui.State().status, "");
 }
 
 TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
@@ -154,8 +203,9 @@ TEST_F(TuiTest, AStoredPositionOffTheScreenIsMovedOnItAndStoredWhereTheSheetWas)
   app->WriteProfileInt("Window", "Left", 121);
   app->WriteProfileInt("Window", "Top", 89);
   Do([this] {
+    // Onto the screen, above the hint line.
     tui::CellRect cells = tui::WindowCells(*fw::ActiveSheet());
-    EXPECT_EQ(cells.y, 2);
+    EXPECT_EQ(cells.y, 1);
     EXPECT_EQ(cells.x, 17);
     EXPECT_GE(Find(Screen(), "Exit").first, 0);
     // A smaller terminal: the sheet moves again, as far as it can.

@@ -34,6 +34,9 @@ enum class Role : uint8_t {
   IconQuestion,
   IconWarning,
   IconInfo,
+  Hint,             // the hint line at the foot of the screen
+  HintKey,          // a key named on it
+  Status,           // a status message in its place
   Count
 };
 

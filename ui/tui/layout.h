@@ -59,9 +59,12 @@ Mnemonic ParseMnemonic(const std::string& label);
 // tab stops, not statics. For the sheet: the active page's controls, then the sheet's
 // own visible buttons.
 std::vector<CWnd*> FocusOrder(CWnd& topWindow);
-// A control's cells as drawn: a drop-down combo box takes one row (its template height
-// is the height of the open list).
+// A control's cells as drawn and hit: a drop-down combo box takes one row (its template
+// height is the height of the open list); a field beside a label starts after the label's
+// text and one blank column.
 CellRect ControlCells(const CWnd& control);
+// Rows for a height in pixels, rounded as children's heights are.
+int CellRows(int pixelHeight);
 // The window whose controls are drawn inside the top-level window: the sheet's page, or
 // the dialog itself.
 CWnd* ClientOf(CWnd& topWindow);

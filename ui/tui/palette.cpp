@@ -36,6 +36,9 @@ const Entry kTable[static_cast<int>(Role::Count)] = {
     /* IconQuestion    */ {{kWhite, kBlue, kBold}, {kBrightWhite, kBlue, kBold}, kReverse | kBold},
     /* IconWarning     */ {{kBlack, kYellow, kBold}, {kBlack, kYellow, kBold}, kReverse | kBold},
     /* IconInfo        */ {{kWhite, kBlue, kBold}, {kBrightWhite, kBlue, kBold}, kReverse | kBold},
+    /* Hint            */ {{kBlack, kCyan}, {kBlack, kCyan}, kPlain},
+    /* HintKey         */ {{kWhite, kCyan, kBold}, {kBrightWhite, kCyan, kBold}, kBold},
+    /* Status          */ {{kBlack, kYellow}, {kBlack, kYellow}, kReverse},
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ class Occupancy {
     return !o || o == me;
   }
   bool Inside(int x, int y) const { return area_.Contains(x, y); }
+  bool Inside(int x) const { return x >= area_.x && x < area_.Right(); }
 
  private:
   size_t Index(int x, int y) const { return static_cast<size_t>((y - area_.y) * area_.w + (x - area_.x)); }
@@ -67,7 +68,8 @@ CellRect Widen(const CellRect& r, int needed, const Occupancy& occ, const CWnd* 
     return !gap || !occ.Inside(beyond, r.y) || blankColumn(beyond);
   };
   while (out.w < needed && usable(out.Right(), out.Right() + 1)) ++out.w;
-  while (allowLeft && out.w < needed && usable(out.x - 1, out.x - 2)) {
+  // Never into the window's first column: text stays off its border.
+  while (allowLeft && out.w < needed && occ.Inside(out.x - 2) && usable(out.x - 1, out.x - 2)) {
     --out.x;
     ++out.w;
   }
@@ -141,6 +143,7 @@ class Painter {
     b_.SetCursor(-1, -1);
     b_.Fill(CellRect{0, 0, b_.Width(), b_.Height()}, U' ', Role::Desktop);
     const auto& stack = vk::fw::ModalStack();
+    if (stack.empty()) FootLine();
     for (size_t i = 0; i < stack.size(); ++i) {
       CWnd* w = stack[i];
       bool active = i + 1 == stack.size() && st_.boxes.empty();
@@ -150,6 +153,8 @@ class Painter {
       } else {
         Dialog(static_cast<CDialog&>(*w), active);
       }
+      // Above the sheet and its shadow, below the windows that open over it.
+      if (i == 0) FootLine();
     }
     if (openCombo_) DropList(*openCombo_);
     if (st_.menu.window && st_.boxes.empty() && !stack.empty()) {
@@ -165,6 +170,32 @@ class Painter {
     CellRect visible = r.Intersect(b_.Clip());
     if (visible.Empty()) return;
     hits_->push_back(Hit{visible, kind, window, control, index, active});
+  }
+
+  // The last row, when no part of the sheet lies on it: a status message while there is
+  // one, else the keys that work now.
+  void FootLine() {
+    int y = b_.Height() - 1;
+    if (y < 1) return;
+    const auto& stack = vk::fw::ModalStack();
+    if (!stack.empty()) {
+      CellRect sheet = WindowCells(*stack.front());
+      if (y >= sheet.y && y < sheet.Bottom()) return;
+    }
+    CellRect row{0, y, b_.Width(), 1};
+    if (!st_.status.empty()) {
+      b_.Fill(row, U' ', Role::Status);
+      b_.Text(1, y, st_.status, Role::Status);
+      return;
+    }
+    b_.Fill(row, U' ', Role::Hint);
+    int x = 1;
+    for (const auto& [key, what] : HintKeys(st_)) {
+      int w = TextWidth(key) + 1 + TextWidth(what);
+      if (x + w > b_.Width()) break;
+      x = b_.Text(x, y, key, Role::HintKey);
+      x = b_.Text(x + 1, y, what, Role::Hint) + 2;
+    }
   }
 
   void Shadow(const CellRect& r) {
@@ -372,7 +403,13 @@ class Painter {
     if (m.text.empty()) return;
     std::u32string t = DecodeUtf8(m.text);
     bool right = (c.GetStyle() & 0x3) == SS_RIGHT;
-    CellRect area = Widen(CellRect{r.x, r.y, r.w, 1}, Width(t), occ, &c, true, false);
+    // A blank column stays between the text and a control beside it.
+    CellRect area = Widen(CellRect{r.x, r.y, r.w, 1}, Width(t), occ, &c, true, true);
+    if (occ.Inside(area.Right()) && !occ.Blank(area.Right(), area.y, &c)) {
+      // Text that would touch the control after it gives up a column or moves left by one.
+      if (area.w > Width(t)) --area.w;
+      else if (occ.Inside(area.x - 2) && occ.Blank(area.x - 1, area.y, &c) && occ.Blank(area.x - 2, area.y, &c)) --area.x;
+    }
     area = GrowDown(area, t, occ, &c);
     Lines(area, t, m.index, c.IsWindowEnabled() ? Role::Face : Role::Disabled, right || area.x < r.x);
   }
@@ -384,7 +421,8 @@ class Painter {
     std::u32string t = U" ";
     t += DecodeUtf8(m.text);
     t += U' ';
-    Chars(r.x + 1, r.y, t, -1, m.index < 0 ? -1 : m.index + 1, c.IsWindowEnabled() ? Role::Face : Role::Disabled,
+    // The caption's own blanks are no part of the label: the marked letter moves by one.
+    Chars(r.x + 1, r.y, t, 0, m.index < 0 ? -1 : m.index + 1, c.IsWindowEnabled() ? Role::Face : Role::Disabled,
           r.Right() - 1);
   }
 
@@ -423,7 +461,7 @@ class Painter {
   void CheckBox(CWnd& top, CWnd& c, const CellRect& r, const Occupancy& occ, bool focused, bool active) {
     Mnemonic m = ParseMnemonic(c.GetWindowText().str());
     std::u32string t = DecodeUtf8(m.text);
-    CellRect area = Widen(CellRect{r.x, r.y, r.w, 1}, Width(t) + 4, occ, &c, false, false);
+    CellRect area = Widen(CellRect{r.x, r.y, r.w, 1}, Width(t) + 4, occ, &c, false, true);
     CellRect text{area.x + 4, area.y, std::max(0, area.w - 4), 1};
     text = GrowDown(text, t, occ, &c);
     bool enabled = c.IsWindowEnabled();
@@ -649,6 +687,27 @@ CWnd* ResolveFocus(const UiState& state, CWnd& top) {
   return order[static_cast<size_t>(std::clamp(f.index, 0, static_cast<int>(order.size()) - 1))];
 }
 
+std::vector<std::pair<std::string, std::string>> HintKeys(const UiState& state) {
+  if (!state.boxes.empty()) {
+    if (EscapeAnswer(state.boxes.back().style)) return {{"Tab", "Next"}, {"Enter", "Answer"}, {"Esc", "Close"}};
+    return {{"Tab", "Next"}, {"Enter", "Answer"}, {"Y/N", "Yes/No"}};
+  }
+  if (state.menu.window) return {{"Up/Down", "Choose"}, {"Enter", "Select"}, {"Esc", "Close"}};
+  if (state.moving.window) return {{"Arrows", "Move"}, {"Enter", "Done"}, {"Esc", "Cancel"}};
+  if (state.drop.combo) return {{"Up/Down", "Choose"}, {"Enter", "Take"}, {"Esc", "Close"}};
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top) return {};
+  if (top->Kind() == WindowKind::Dialog)
+    return {{"Tab", "Next"}, {"Enter", "OK"}, {"Esc", "Cancel"}, {"Alt+Space", "Menu"}, {"F10", "Close"}};
+  if (static_cast<CPropertySheet*>(top)->Minimized()) return {{"Enter", "Restore"}, {"Alt+Space", "Menu"}};
+  std::vector<std::pair<std::string, std::string>> keys = {{"F1", "Help"}, {"Tab", "Next"}, {"Alt+1-5", "Pages"}};
+  CWnd* focus = ResolveFocus(state, *top);
+  if (focus && focus->ControlType() == ControlKind::ListBox) keys.push_back({"F3", "View"});
+  keys.push_back({"Alt+Space", "Menu"});
+  keys.push_back({"F10", "Quit"});
+  return keys;
+}
+
 int EditScroll(const EditView& view, const std::string& text, int width) {
   width = std::max(1, width);
   int total = TextWidth(text);
@@ -725,7 +784,7 @@ int ListRows(const CListBox& list) {
 }
 
 int DropRows(const CComboBox& combo, int screenRows) {
-  int templateRows = std::max(1, (combo.Rect().Height() + 3) / kCellPixelsY - 1);
+  int templateRows = std::max(1, CellRows(combo.Rect().Height()) - 1);
   int rows = std::min(combo.GetCount(), std::max(3, templateRows));
   return std::max(1, std::min(rows, screenRows - 2));
 }

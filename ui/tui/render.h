@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct Moving {
 
 struct UiState {
   int cols = 80, rows = 24;
+  std::string status;  // a message shown for a while in place of the hint line
   std::map<HWND_ID, FocusEntry> focus;  // by top-level window
   std::map<HWND_ID, EditView> edits;
   std::map<HWND_ID, ListView> lists;
@@ -118,6 +120,9 @@ struct BoxButton {
   int result;
 };
 std::vector<BoxButton> BoxButtons(UINT style);
+// Where a message-box answer of a box with this style goes when Escape is pressed:
+// Cancel when the box has it, OK for an OK-only box, nothing (0) for a question.
+int EscapeAnswer(UINT style);
 
 // The frame of a message box and where its parts go, in screen cells.
 struct BoxLayout {
@@ -139,6 +144,9 @@ int ListCursor(const UiState& state, const CListBox& list);
 CellRect DropCells(const CComboBox& combo, int screenRows);
 // Where the system menu of `window` opens.
 CellRect MenuCells(const Menu& menu, CWnd& window);
+
+// The keys the hint line names for what is open now, as (key, what it does).
+std::vector<std::pair<std::string, std::string>> HintKeys(const UiState& state);
 
 // Renders the whole screen. `hits` (optional) receives the mouse regions.
 void RenderScreen(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hits = nullptr);

@@ -332,16 +332,21 @@ void Terminal::Draw(const CellBuffer& buffer) {
   ::refresh();
 }
 
-bool Terminal::Wait(std::vector<InputEvent>& events) {
+bool Terminal::Wait(std::vector<InputEvent>& events, int timeoutMs) {
   char bytes[4096];
+  long long deadline = timeoutMs >= 0 ? NowMs() + timeoutMs : -1;
   while (true) {
     if (gResize || gSuspend || gContinued) return true;
+    int wait = -1;
+    if (deadline >= 0) wait = static_cast<int>(std::max(0LL, deadline - NowMs()));
+    if (decoder_.Pending()) wait = escDelayMs_;
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
-    int rc = ::poll(fds, gWakeRead >= 0 ? 2 : 1, decoder_.Pending() ? escDelayMs_ : -1);
+    int rc = ::poll(fds, gWakeRead >= 0 ? 2 : 1, wait);
     if (rc < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (rc == 0 && !decoder_.Pending()) return true;  // the time given is up
     if (rc == 0) {
       // Nothing followed an ESC in time: it was the Escape key (or Alt with what came).
       size_t before = events.size();

@@ -28,8 +28,9 @@ class Terminal {
   void Draw(const CellBuffer& buffer);
 
   // Waits until something happens: input (decoded into `events`), a resize, a suspend
-  // request or a continue after a stop. False when the terminal has gone away.
-  bool Wait(std::vector<InputEvent>& events);
+  // request, a continue after a stop, or `timeoutMs` passing (-1: no limit). False when
+  // the terminal has gone away.
+  bool Wait(std::vector<InputEvent>& events, int timeoutMs = -1);
   bool TakeResize();
   bool TakeSuspend();
   bool TakeContinued();

@@ -85,7 +85,8 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
     if (queue_.empty()) {
       Draw();
       std::vector<InputEvent> events;
-      if (!terminal_.Wait(events)) {
+      // A status message that times out is taken down without a key.
+      if (!terminal_.Wait(events, ui_.ExpireStatus())) {
         hungUp_ = true;
         return;
       }

@@ -1,9 +1,11 @@
 #include "ui/tui/ui.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
+#include "platform/notice.h"
 #include "ui/tui/layout.h"
 
 namespace vk::tui {
@@ -85,6 +87,38 @@ int EscapeAnswer(UINT style) {
   }
 }
 
+Ui::Ui(Clock clock) : clock_(std::move(clock)) {
+  if (!clock_)
+    clock_ = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& notice) {
+    switch (notice.kind) {
+      case vk::NoticeKind::kWriteFailed: ShowStatus("write failed: " + notice.text); break;
+      case vk::NoticeKind::kActionFailed: ShowStatus(notice.text); break;
+      case vk::NoticeKind::kSimulatedCall:
+        ShowStatus(notice.text.rfind("simulated: ", 0) == 0 ? notice.text : "simulated: " + notice.text);
+        break;
+    }
+  });
+}
+
+Ui::~Ui() { vk::RemoveNoticeSink(noticeSink_); }
+
+void Ui::ShowStatus(const std::string& text) {
+  state_.status = text;
+  statusUntil_ = clock_() + kStatusMs;
+}
+
+int Ui::ExpireStatus() {
+  if (state_.status.empty()) return -1;
+  long long left = statusUntil_ - clock_();
+  if (left > 0) return static_cast<int>(std::min<long long>(left, kStatusMs));
+  state_.status.clear();
+  return -1;
+}
+
 void Ui::SetScreenSize(int cols, int rows) {
   state_.cols = std::max(1, cols);
   state_.rows = std::max(1, rows);
@@ -98,8 +132,10 @@ void Ui::KeepOnScreen() {
     w->GetWindowRect(&r);
     // A dialog's rectangle is its client area; its caption and border lie around it.
     int border = w->Kind() == WindowKind::Dialog ? 1 : 0;
+    // The last row is the hint line's, as long as the window fits above it.
+    int rows = PixelRectCells(r).h + 2 * border < state_.rows ? state_.rows - 1 : state_.rows;
     int left, top;
-    OnScreenPosition(r, border, state_.cols, state_.rows, left, top);
+    OnScreenPosition(r, border, state_.cols, rows, left, top);
     // Not a repaint request of the program's: the screen is drawn anew anyway.
     if (left != r.left || top != r.top) w->MoveWindow(left, top, r.Width(), r.Height(), FALSE);
   }
@@ -107,6 +143,7 @@ void Ui::KeepOnScreen() {
 
 void Ui::Render(CellBuffer& buffer) {
   if (buffer.Width() != state_.cols || buffer.Height() != state_.rows) buffer.Resize(state_.cols, state_.rows);
+  ExpireStatus();
   AdoptFocus();
   RenderScreen(state_, buffer, &hits_);
 }
@@ -135,10 +172,10 @@ void Ui::HandleKey(const KeyEvent& k) {
   const bool altF4 = k.alt && k.key == Key::F4;
 
   if (top->Kind() == WindowKind::Sheet && static_cast<CPropertySheet*>(top)->Minimized()) {
-    // The icon takes only Enter (restore), the system menu and Alt+F4.
+    // The icon takes only Enter (restore), the system menu, Alt+F4 and F10.
     if (k.key == Key::Enter) Act(vk::fw::SysCommand(SC_RESTORE, error));
     else if (altSpace) OpenMenu(*top);
-    else if (altF4) Act(vk::fw::Key("Alt+F4", error));
+    else if (altF4 || (k.key == Key::F10 && Plain(k))) Act(vk::fw::SysCommand(SC_CLOSE, error));
     AfterAction();
     return;
   }

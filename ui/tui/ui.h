@@ -4,6 +4,7 @@
 // terminal loop and the tests drive the same object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ namespace vk::tui {
 
 class Ui {
  public:
+  using Clock = std::function<long long()>;  // milliseconds, steadily rising
+
+  // Notices of the program (failed writes, refused actions, simulated calls) show on the
+  // status line while the Ui exists.
+  explicit Ui(Clock clock = nullptr);
+  ~Ui();
+  Ui(const Ui&) = delete;
+  Ui& operator=(const Ui&) = delete;
+
   void SetScreenSize(int cols, int rows);
   int Cols() const { return state_.cols; }
   int Rows() const { return state_.rows; }
@@ -39,6 +49,13 @@ class Ui {
   // Moves every open window that reaches past an edge of the screen onto it (also done
   // on every resize and after every action).
   void KeepOnScreen();
+
+  // A message in place of the hint line for kStatusMs.
+  void ShowStatus(const std::string& text);
+  // Drops a status message whose time is up; the milliseconds until the shown one goes
+  // (-1 when none is shown), for the loop's wait.
+  int ExpireStatus();
+  static constexpr int kStatusMs = 5000;
 
   const UiState& State() const { return state_; }
   // The control with the keyboard in the topmost window, if any.
@@ -78,6 +95,9 @@ class Ui {
   void Click(Hit hit, const MouseEvent& mouse);
 
   UiState state_;
+  Clock clock_;
+  long long statusUntil_ = 0;
+  int noticeSink_ = 0;
   std::vector<Hit> hits_;
   struct LastPress {
     HWND_ID control = 0;
@@ -86,8 +106,5 @@ class Ui {
   } lastPress_;
 };
 
-// Where a message-box answer of a box with this style goes when Escape is pressed:
-// Cancel when the box has it, OK for an OK-only box, nothing (0) for a question.
-int EscapeAnswer(UINT style);
 
 }  // namespace vk::tui
