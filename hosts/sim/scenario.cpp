@@ -423,6 +423,13 @@ bool SimMachine::SetMachineKey(const std::string& key, const std::string& value,
       error = "bad EditorWindow " + Quoted(value) + " (yes or no)";
       return false;
     }
+  } else if (EqualsNoCase(key, "WalkDelay")) {
+    uint64_t ms;
+    if (!ParseNumber(value, 60000, ms)) {
+      error = "bad WalkDelay " + Quoted(value) + " (milliseconds, at most 60000)";
+      return false;
+    }
+    walkDelayMs_ = static_cast<int>(ms);
   } else {
     error = "unknown key " + Quoted(key) + " in [Machine]";
     return false;

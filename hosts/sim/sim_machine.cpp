@@ -1,9 +1,11 @@
 // The seam's calls on the simulated machine.
 #include "hosts/sim/sim_machine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "hosts/sim/ansi_case.h"
 #include "platform/notice.h"
@@ -152,7 +154,12 @@ int SimMachine::GetNumTasks() { return static_cast<int>(tasks_.size()); }
 
 // Modules.
 
+void SimMachine::Busy() const {
+  if (walkDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(walkDelayMs_));
+}
+
 bool SimMachine::ModuleFirst(MODULEENTRY& entry) {
+  Busy();
   if (modules_.empty()) return false;
   entry.walkIndex = 0;
   const SimModule& m = modules_[0];
@@ -178,6 +185,7 @@ bool SimMachine::ModuleNext(MODULEENTRY& entry) {
 }
 
 HMODULE SimMachine::GetModuleHandle(const std::string& name) {
+  Busy();
   bool byFile = name.find('.') != std::string::npos;
   for (const auto& m : modules_) {
     if (EqualsNoCase(byFile ? FileNameOf(m.path) : m.name, name)) return m.handle;

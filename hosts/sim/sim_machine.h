@@ -161,6 +161,8 @@ class SimMachine : public vk::SystemServices {
   bool exitAccept_ = false;
   bool globalAllocFail_ = false;
   bool editorWindow_ = true;
+  int walkDelayMs_ = 0;  // how long a module walk or look-up takes: a busy machine
+  void Busy() const;
   std::string root_;
   bool ownRoot_ = false;  // a temporary root of our own, removed with the machine
 

@@ -39,6 +39,7 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
        "<scenario>:2: bad ExitWindows \"maybe\" (refuse or accept)"},
       {"[Machine]\nGlobalAlloc=no\n", "<scenario>:2: bad GlobalAlloc \"no\" (ok or fail)"},
       {"[Machine]\nEditorWindow=1\n", "<scenario>:2: bad EditorWindow \"1\" (yes or no)"},
+      {"[Machine]\nWalkDelay=soon\n", "<scenario>:2: bad WalkDelay \"soon\" (milliseconds, at most 60000)"},
       {"\n[Modules]\nGDI=C:\\GDI.EXE , two\n",
        "<scenario>:3: bad usage count \"two\" (1 to 65535)"},
       {"[Modules]\nGDI=C:\\GDI.EXE,0\n", "<scenario>:2: bad usage count \"0\" (1 to 65535)"},

@@ -157,6 +157,30 @@ TEST(TuiStatus, AStatusMessageGoesAfterAFewSeconds) {
   EXPECT_EQ(ui.State().status, "");
 }
 
+TEST_F(TuiTest, ATabSwitchShowsTheNewTabBusyBeforeThePagesWork) {
+  std::vector<std::string> frames;
+  frontEnd.ui.SetRedraw([&] { frames.push_back(Screen().ToText()); });
+  Keys("\x1b" "2");
+  Do([&] {
+    ASSERT_EQ(frames.size(), 1u);
+    // The System tab is open, the Task page is gone, its own page does not exist yet.
+    EXPECT_NE(frames[0].find("Vorkane [busy]"), std::string::npos);
+    EXPECT_NE(frames[0].find("├─────────┘         └"), std::string::npos);
+    EXPECT_EQ(frames[0].find("Existing files:"), std::string::npos);
+    EXPECT_EQ(frames[0].find("System Memory List:"), std::string::npos);
+    EXPECT_EQ(Find(Screen(), "[busy]").first, -1);
+  });
+  // Back to a page that exists: it shows as it was left.
+  Keys("\x1b" "1");
+  Do([&] {
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[1].find("Vorkane [busy]"), std::string::npos);
+    EXPECT_NE(frames[1].find("Existing files:"), std::string::npos);
+    EXPECT_EQ(frames[1].find("System Memory List:"), std::string::npos);
+  });
+  Run();
+}
+
 TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
   SetScreen(40, 12);
   Do([this] {

@@ -232,7 +232,7 @@ class Painter {
     }
     std::string title = window.GetWindowText().str();
     if (moving) title += " [moving]";
-    else if (active && vk::fw::WaitCursorCount() > 0) title += " [busy]";
+    else if (active && (vk::fw::WaitCursorCount() > 0 || st_.switchingTo >= 0)) title += " [busy]";
     int room = row.w - 8;
     int w = TextWidth(title);
     int x = row.x + 4 + std::max(0, (room - w) / 2);
@@ -254,10 +254,14 @@ class Painter {
     SheetLayout l = SheetCells(sheet);
     Tabs(sheet, w, l, active);
     CWnd* focus = active ? ResolveFocus(st_, sheet) : nullptr;
-    if (CPropertyPage* page = sheet.GetActivePage()) {
-      CellRect pc = ChildCells(*page);
-      Controls(sheet, page->Children(), pc, focus, active);
+    CPropertyPage* page = sheet.GetActivePage();
+    if (Switching(sheet)) {
+      // While the old page lets go, the new one shows as far as it exists yet.
+      page = sheet.GetPage(st_.switchingTo);
+      focus = nullptr;
+      if (!page->IsCreated()) page = nullptr;
     }
+    if (page) Controls(sheet, page->Children(), ChildCells(*page), focus, active);
     CellRect inner{w.x + 1, w.y + 1, w.w - 2, w.h - 2};
     std::vector<CWnd*> buttons;
     for (CWnd* c : sheet.Children())
@@ -265,6 +269,10 @@ class Painter {
     Controls(sheet, buttons, inner, focus, active);
     b_.PopClip();
     Shadow(w);
+  }
+
+  bool Switching(const CPropertySheet& sheet) const {
+    return st_.switchingTo >= 0 && st_.switchingTo < sheet.GetPageCount() && st_.switchingTo != sheet.GetActiveIndex();
   }
 
   void Tabs(CPropertySheet& sheet, const CellRect& w, const SheetLayout& l, bool active) {
@@ -288,7 +296,7 @@ class Painter {
       b_.Put(seps[i], topRow, top, Role::Frame);
       b_.Put(seps[i], labelRow, U'│', Role::Frame);
     }
-    int a = sheet.GetActiveIndex();
+    int a = Switching(sheet) ? st_.switchingTo : sheet.GetActiveIndex();
     auto inside = [&](int c) { return a >= 0 && a + 1 < static_cast<int>(seps.size()) && c > seps[a] && c < seps[a + 1]; };
     auto isSep = [&](int c) { return std::find(seps.begin(), seps.end(), c) != seps.end(); };
     for (int c = box.x; c < box.Right(); ++c) {

@@ -73,6 +73,7 @@ struct Moving {
 struct UiState {
   int cols = 80, rows = 24;
   std::string status;  // a message shown for a while in place of the hint line
+  int switchingTo = -1;  // the tab being switched to while the switch runs
   std::map<HWND_ID, FocusEntry> focus;  // by top-level window
   std::map<HWND_ID, EditView> edits;
   std::map<HWND_ID, ListView> lists;

@@ -17,7 +17,10 @@ namespace {
 
 class TerminalFrontEnd : public vk::fw::FrontEnd {
  public:
-  explicit TerminalFrontEnd(Terminal& terminal) : terminal_(terminal) { UpdateSize(); }
+  explicit TerminalFrontEnd(Terminal& terminal) : terminal_(terminal) {
+    ui_.SetRedraw([this] { Draw(); });
+    UpdateSize();
+  }
 
   void RunModal(CWnd& window) override {
     ui_.ModalChanged();

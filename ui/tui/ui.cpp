@@ -575,8 +575,13 @@ void Ui::GoToTab(int index) {
   CPropertySheet* sheet = vk::fw::ActiveSheet();
   if (!sheet || vk::fw::TopmostWindow() != sheet || index < 0 || index >= sheet->GetPageCount()) return;
   if (index == sheet->GetActiveIndex()) return;
+  // The switch may take a while (the old page refills as it hides, the new one fills as
+  // it shows): the new tab and the busy mark are on the screen before it starts.
+  state_.switchingTo = index;
+  if (redraw_) redraw_();
   std::string error;
   Act(vk::fw::ActivateTabIndex(index, error));
+  state_.switchingTo = -1;
   AfterAction();
 }
 
@@ -776,9 +781,7 @@ void Ui::Click(Hit h, const MouseEvent& m) {
   if (!top || h.window != top) return;
   std::string error;
   switch (h.kind) {
-    case HitKind::Tab:
-      Act(vk::fw::ActivateTabIndex(h.index, error));
-      return AfterAction();
+    case HitKind::Tab: return GoToTab(h.index);
     case HitKind::ControlBox: return OpenMenu(*top);
     case HitKind::MinimizeBox:
       Act(vk::fw::SysCommand(SC_MINIMIZE, error));

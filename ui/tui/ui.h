@@ -25,6 +25,9 @@ class Ui {
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
 
+  // Draws the screen at once, for work that would leave a stale screen up meanwhile.
+  void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
   void SetScreenSize(int cols, int rows);
   int Cols() const { return state_.cols; }
   int Rows() const { return state_.rows; }
@@ -96,6 +99,7 @@ class Ui {
 
   UiState state_;
   Clock clock_;
+  std::function<void()> redraw_;
   long long statusUntil_ = 0;
   int noticeSink_ = 0;
   std::vector<Hit> hits_;
