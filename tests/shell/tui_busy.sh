@@ -24,8 +24,6 @@ grep -qF "Existing files:" "$work/screen" && fail "the old page stayed on the sc
 grep -qF "System Memory List:" "$work/screen" && fail "the busy mark came only once the new page was there"
 wait_for "System Memory List:" "CLOCK.EXE"
 wait_gone "[busy]"
-keys F10
-status=$(wait_exit)
-[ "$status" = 0 ] || fail "vorkane ended with status $status: $(cat "$work/busy.stderr")"
+tui_quit
 echo "tui busy test passed"
 exit 0

@@ -22,8 +22,6 @@ keys -l $'\033[27;6;9~'
 wait_for "System Memory List:"
 keys -l $'\033[9;6u'
 wait_for "Clear Item"
-keys F10
-status=$(wait_exit)
-[ "$status" = 0 ] || fail "vorkane ended with status $status after F10: $(cat "$work/keys.stderr")"
+tui_quit
 echo "tui keys test passed"
 exit 0

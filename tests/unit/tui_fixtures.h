@@ -38,7 +38,7 @@ struct Step {
 
 class StepFrontEnd : public fw::FrontEnd {
  public:
-  tui::Ui ui;
+  tui::Ui ui{[] { return 0LL; }};  // a status message stays until replaced
   std::deque<Step> steps;
   std::vector<std::string> boxes;  // "caption|text" of every box shown
 

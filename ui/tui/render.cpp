@@ -143,6 +143,13 @@ class Painter {
     b_.SetCursor(-1, -1);
     b_.Fill(CellRect{0, 0, b_.Width(), b_.Height()}, U' ', Role::Desktop);
     const auto& stack = vk::fw::ModalStack();
+    if (st_.view.list && !stack.empty()) {
+      if (const CWnd* list = FindByHandle(*stack.back(), st_.view.list)) {
+        WholeList(const_cast<CListBox&>(static_cast<const CListBox&>(*list)));
+        for (size_t i = 0; i < st_.boxes.size(); ++i) MessageBox(st_.boxes[i], i + 1 == st_.boxes.size());
+        return;
+      }
+    }
     if (stack.empty()) FootLine();
     for (size_t i = 0; i < stack.size(); ++i) {
       CWnd* w = stack[i];
@@ -172,6 +179,59 @@ class Painter {
     hits_->push_back(Hit{visible, kind, window, control, index, active});
   }
 
+  // The full view of a list: a title row, the entries, and a row for hints, the search
+  // prompt or a message.
+  void WholeList(CListBox& list) {
+    const FullView& v = st_.view;
+    int w = b_.Width(), h = b_.Height();
+    b_.Fill(CellRect{0, 0, w, h}, U' ', Role::ListField);
+    int count = list.GetCount();
+    int rows = ViewRows(h);
+    int cursor = ListCursor(st_, list);
+    CellRect title{0, 0, w, 1};
+    b_.Fill(title, U' ', Role::Caption);
+    std::string where = count ? std::to_string(cursor + 1) + "/" + std::to_string(count) : "0/0";
+    if (v.column > 0) where += " col " + std::to_string(v.column + 1);
+    b_.PushClip(title);
+    b_.Text(1, 0, ViewTitle(list), Role::Caption);
+    b_.Text(std::max(1, w - 1 - TextWidth(where)), 0, where, Role::Caption);
+    b_.PopClip();
+    int first = std::clamp(v.top, 0, std::max(0, count - rows));
+    for (int row = 0; row < rows && first + row < count; ++row) {
+      int idx = first + row;
+      Role role = list.ItemSelected(idx) ? Role::Selected : idx == cursor ? Role::Focus : Role::ListField;
+      CellRect line{0, 1 + row, w, 1};
+      b_.Fill(line, U' ', role);
+      b_.PushClip(line);
+      b_.Text(0, 1 + row, ColumnsFrom(ExpandTabs(list, list.ItemText(idx)), v.column), role);
+      b_.PopClip();
+      if (idx == cursor) b_.SetCursor(0, 1 + row);
+    }
+    if (h < 2) return;
+    CellRect foot{0, h - 1, w, 1};
+    if (v.typing) {
+      b_.Fill(foot, U' ', Role::Hint);
+      int x = b_.Text(0, h - 1, "/" + v.input, Role::Hint);
+      b_.SetCursor(std::min(x, w - 1), h - 1);
+    } else if (!v.message.empty() || !st_.status.empty()) {
+      b_.Fill(foot, U' ', Role::Status);
+      b_.Text(1, h - 1, v.message.empty() ? st_.status : v.message, Role::Status);
+    } else {
+      HintRow(h - 1);
+    }
+  }
+
+  void HintRow(int y) {
+    b_.Fill(CellRect{0, y, b_.Width(), 1}, U' ', Role::Hint);
+    int x = 1;
+    for (const auto& [key, what] : HintKeys(st_)) {
+      int w = TextWidth(key) + 1 + TextWidth(what);
+      if (x + w > b_.Width()) break;
+      x = b_.Text(x, y, key, Role::HintKey);
+      x = b_.Text(x + 1, y, what, Role::Hint) + 2;
+    }
+  }
+
   // The last row, when no part of the sheet lies on it: a status message while there is
   // one, else the keys that work now.
   void FootLine() {
@@ -188,14 +248,7 @@ class Painter {
       b_.Text(1, y, st_.status, Role::Status);
       return;
     }
-    b_.Fill(row, U' ', Role::Hint);
-    int x = 1;
-    for (const auto& [key, what] : HintKeys(st_)) {
-      int w = TextWidth(key) + 1 + TextWidth(what);
-      if (x + w > b_.Width()) break;
-      x = b_.Text(x, y, key, Role::HintKey);
-      x = b_.Text(x + 1, y, what, Role::Hint) + 2;
-    }
+    HintRow(y);
   }
 
   void Shadow(const CellRect& r) {
@@ -695,11 +748,56 @@ CWnd* ResolveFocus(const UiState& state, CWnd& top) {
   return order[static_cast<size_t>(std::clamp(f.index, 0, static_cast<int>(order.size()) - 1))];
 }
 
+int ViewRows(int screenRows) { return std::max(1, screenRows - 2); }
+
+int WidestEntry(const CListBox& list) {
+  int widest = 0;
+  for (int i = 0; i < list.GetCount(); ++i) widest = std::max(widest, TextWidth(ExpandTabs(list, list.ItemText(i))));
+  return widest;
+}
+
+std::string ViewTitle(const CListBox& list) {
+  // The label just before the list in its window, else the page's tab or the window's caption.
+  std::string title;
+  if (const CWnd* parent = list.GetParent()) {
+    const CWnd* before = nullptr;
+    for (const CWnd* c : parent->Children()) {
+      if (c == &list) break;
+      before = c;
+    }
+    if (before && before->Kind() == WindowKind::Control && before->ControlType() == ControlKind::Static)
+      title = ParseMnemonic(before->GetWindowText().str()).text;
+    else if (parent->Kind() == WindowKind::Page)
+      title = static_cast<const CPropertyPage*>(parent)->TabLabel().str();
+    else
+      title = parent->GetWindowText().str();
+  }
+  title = TrimBlanks(title);
+  if (!title.empty() && title.back() == ':') title.pop_back();
+  return title;
+}
+
+std::string ColumnsFrom(const std::string& text, int from) {
+  if (from <= 0) return text;
+  std::string out;
+  int column = 0;
+  for (char32_t ch : DecodeUtf8(text)) {
+    int w = CharWidth(ch);
+    if (column >= from) AppendUtf8(out, ch);
+    else if (column + w > from) out += ' ';
+    column += w;
+  }
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> HintKeys(const UiState& state) {
   if (!state.boxes.empty()) {
     if (EscapeAnswer(state.boxes.back().style)) return {{"Tab", "Next"}, {"Enter", "Answer"}, {"Esc", "Close"}};
     return {{"Tab", "Next"}, {"Enter", "Answer"}, {"Y/N", "Yes/No"}};
   }
+  if (state.view.list)
+    return {{"Enter/Esc", "Back"}, {"/", "Search"}, {"n/N", "Next/Prev"}, {"Left/Right", "Scroll"},
+            {"Space", "Select"}, {"PgUp/PgDn", "Page"}};
   if (state.menu.window) return {{"Up/Down", "Choose"}, {"Enter", "Select"}, {"Esc", "Close"}};
   if (state.moving.window) return {{"Arrows", "Move"}, {"Enter", "Done"}, {"Esc", "Cancel"}};
   if (state.drop.combo) return {{"Up/Down", "Choose"}, {"Enter", "Take"}, {"Esc", "Close"}};

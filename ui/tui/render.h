@@ -70,10 +70,23 @@ struct Moving {
   CRect original;
 };
 
+// The focused list box over the whole screen: every line whole, scrolled sideways,
+// searched. Only the selection can change in it, through the same actions as in the list.
+struct FullView {
+  HWND_ID list = 0;  // 0: closed
+  int top = 0;       // first entry shown
+  int column = 0;    // first column shown
+  std::string search;  // the last text searched for
+  bool typing = false;  // the search prompt is open
+  std::string input;    // what is typed on it
+  std::string message;  // "Not found: ..." until the next key
+};
+
 struct UiState {
   int cols = 80, rows = 24;
   std::string status;  // a message shown for a while in place of the hint line
   int switchingTo = -1;  // the tab being switched to while the switch runs
+  FullView view;
   std::map<HWND_ID, FocusEntry> focus;  // by top-level window
   std::map<HWND_ID, EditView> edits;
   std::map<HWND_ID, ListView> lists;
@@ -133,6 +146,14 @@ struct BoxLayout {
   std::vector<CellRect> buttons;
 };
 BoxLayout LayoutMessageBox(const MessageBoxView& box, int cols, int rows);
+
+// Rows of entries the full view shows on a screen of `screenRows`; the widest entry of a
+// list in columns, tabs expanded; the text shown above the entries.
+int ViewRows(int screenRows);
+int WidestEntry(const CListBox& list);
+std::string ViewTitle(const CListBox& list);
+// Columns `from` onwards of a text (a wide character cut at the start shows as a blank).
+std::string ColumnsFrom(const std::string& text, int from);
 
 // Rows of entries a list shows; rows an open drop-down list shows.
 int ListRows(const CListBox& list);

@@ -123,6 +123,8 @@ void Ui::SetScreenSize(int cols, int rows) {
   state_.cols = std::max(1, cols);
   state_.rows = std::max(1, rows);
   KeepOnScreen();
+  if (state_.view.list)
+    if (CListBox* list = ViewedList()) KeepViewCursorVisible(*list);
 }
 
 void Ui::KeepOnScreen() {
@@ -163,6 +165,10 @@ void Ui::Handle(const InputEvent& event) {
 
 void Ui::HandleKey(const KeyEvent& k) {
   if (!state_.boxes.empty()) return BoxKey(k);
+  if (state_.view.list) {
+    if (CListBox* list = ViewedList()) return ViewKey(*list, k);
+    CloseView();
+  }
   if (state_.menu.window) return MenuKey(k);
   if (state_.moving.window) return MoveKey(k);
   CWnd* top = vk::fw::TopmostWindow();
@@ -227,6 +233,10 @@ void Ui::HandleKey(const KeyEvent& k) {
     if (k.key == Key::Char && Plain(k)) Mnemonic(*top, Fold(k.ch));
     return;
   }
+  // F3 and + show the focused list over the whole screen.
+  if (focus->ControlType() == ControlKind::ListBox &&
+      ((k.key == Key::F3 && Plain(k)) || (k.key == Key::Char && k.ch == U'+' && Plain(k))))
+    return OpenView(static_cast<CListBox&>(*focus));
   switch (focus->ControlType()) {
     case ControlKind::Edit: return EditKey(static_cast<CEdit&>(*focus), k);
     case ControlKind::ListBox: ListKey(static_cast<CListBox&>(*focus), k); return;
@@ -397,9 +407,9 @@ bool Ui::ComboKey(CComboBox& combo, const KeyEvent& k) {
   return true;
 }
 
-bool Ui::ListKey(CListBox& list, const KeyEvent& k) {
+bool Ui::ListKey(CListBox& list, const KeyEvent& k, int pageRows) {
   int count = list.GetCount();
-  int rows = ListRows(list);
+  int rows = pageRows > 0 ? pageRows : ListRows(list);
   int id = list.GetDlgCtrlID();
   std::string error;
   bool space = k.key == Key::Char && k.ch == U' ' && !k.alt;
@@ -493,6 +503,125 @@ void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
   after.caret = AlignBoundary(edit.GetWindowText().str(), caret);
   EnsureCaretVisible(edit);
   AfterAction();
+}
+
+// The full view of a list ------------------------------------------------------------
+
+void Ui::OpenView(CListBox& list) {
+  CloseDrop();
+  state_.view = FullView{};
+  state_.view.list = list.m_hWnd;
+  int rows = ViewRows(state_.rows);
+  state_.view.top = std::max(0, ListCursor(state_, list) - rows / 2);
+  KeepViewCursorVisible(list);
+}
+
+CListBox* Ui::ViewedList() const {
+  CWnd* focus = Focus();
+  if (!focus || focus->m_hWnd != state_.view.list || focus->ControlType() != ControlKind::ListBox) return nullptr;
+  return static_cast<CListBox*>(focus);
+}
+
+void Ui::KeepViewCursorVisible(CListBox& list) {
+  FullView& v = state_.view;
+  int rows = ViewRows(state_.rows), count = list.GetCount();
+  int cursor = ListCursor(state_, list);
+  if (cursor < v.top) v.top = cursor;
+  if (cursor >= v.top + rows) v.top = cursor - rows + 1;
+  v.top = std::clamp(v.top, 0, std::max(0, count - rows));
+}
+
+void Ui::ViewKey(CListBox& list, const KeyEvent& k) {
+  FullView& v = state_.view;
+  v.message.clear();
+  if (v.typing) {
+    if (k.key == Key::Enter) {
+      v.typing = false;
+      if (!v.input.empty()) {
+        v.search = v.input;
+        ViewSearch(list, +1);
+      }
+    } else if (k.key == Key::Escape) {
+      v.typing = false;
+    } else if (k.key == Key::Backspace) {
+      v.input.erase(PrevBoundary(v.input, v.input.size()));
+    } else if (k.key == Key::Char && !k.alt && !k.ctrl && k.ch >= U' ') {
+      AppendUtf8(v.input, k.ch);
+    }
+    return;
+  }
+  if (k.key == Key::Enter || k.key == Key::Escape || (k.key == Key::F3 && Plain(k))) return CloseView();
+  if (k.key == Key::Char && Plain(k) && k.ch == U'/') {
+    v.typing = true;
+    v.input.clear();
+    return;
+  }
+  if (k.key == Key::Char && Plain(k) && (k.ch == U'n' || k.ch == U'N')) {
+    if (v.search.empty()) v.message = "No search yet: / searches";
+    else ViewSearch(list, k.ch == U'n' ? +1 : -1);
+    return;
+  }
+  if ((k.key == Key::Left || k.key == Key::Right) && !k.alt) {
+    int widest = WidestEntry(list);
+    int step = k.key == Key::Left ? -8 : 8;
+    v.column = std::clamp(v.column + step, 0, std::max(0, widest - state_.cols + 1));
+    return;
+  }
+  bool space = k.key == Key::Char && k.ch == U' ' && !k.alt;
+  if (IsNavigation(k.key) || space) {
+    ListKey(list, k, ViewRows(state_.rows));
+    if (CListBox* still = ViewedList()) KeepViewCursorVisible(*still);
+    else CloseView();
+  }
+  // Nothing else changes in the view.
+}
+
+void Ui::ViewSelect(CListBox& list, int index) {
+  std::string error;
+  Act(vk::fw::Select(list.GetDlgCtrlID(), index, error));
+  SyncList(list, index);
+  EnsureVisible(list, index);
+  AfterAction();
+  if (CListBox* still = ViewedList()) KeepViewCursorVisible(*still);
+  else CloseView();
+}
+
+void Ui::ViewSearch(CListBox& list, int direction) {
+  FullView& v = state_.view;
+  int count = list.GetCount();
+  auto fold = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  };
+  std::string want = fold(v.search);
+  int cursor = ListCursor(state_, list);
+  for (int step = 1; step <= count; ++step) {
+    int i = ((cursor + direction * step) % count + count) % count;
+    if (fold(ExpandTabs(list, list.ItemText(i))).find(want) != std::string::npos) return ViewSelect(list, i);
+  }
+  v.message = "Not found: " + v.search;
+}
+
+void Ui::ViewMouse(CListBox& list, const MouseEvent& m) {
+  using Action = MouseEvent::Action;
+  FullView& v = state_.view;
+  int rows = ViewRows(state_.rows), count = list.GetCount();
+  if (m.action == Action::WheelUp || m.action == Action::WheelDown) {
+    v.top = std::clamp(v.top + (m.action == Action::WheelUp ? -kWheelStep : kWheelStep), 0, std::max(0, count - rows));
+    return;
+  }
+  if (m.action != Action::Press || m.button != 0 || m.y < 1 || m.y > rows) return;
+  int index = v.top + m.y - 1;
+  if (index >= count) return;
+  std::string error;
+  if (m.ctrl && list.Extended()) {
+    Act(vk::fw::Toggle(list.GetDlgCtrlID(), index, error));
+    SyncList(list, index);
+    AfterAction();
+    return;
+  }
+  ViewSelect(list, index);
 }
 
 // Focus, tabs, mnemonics -----------------------------------------------------------
@@ -667,6 +796,7 @@ void Ui::AdoptFocus() {
 
 void Ui::ModalChanged() {
   KeepOnScreen();
+  CloseView();
   CloseDrop();
   state_.menu = Menu{};
   CWnd* top = vk::fw::TopmostWindow();
@@ -718,6 +848,10 @@ void Ui::HandleMouse(const MouseEvent& m) {
   using Action = MouseEvent::Action;
   if (m.action == Action::Release || m.action == Action::Drag) return;
   if (m.action == Action::Press && m.button != 0) return;
+  if (state_.view.list && state_.boxes.empty()) {
+    if (CListBox* list = ViewedList()) return ViewMouse(*list, m);
+    CloseView();
+  }
   CellBuffer scratch;
   Render(scratch);
   const Hit* hit = nullptr;

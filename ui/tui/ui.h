@@ -71,7 +71,17 @@ class Ui {
   void MoveKey(const KeyEvent& key);
   void DropKey(CComboBox& combo, const KeyEvent& key);
   void EditKey(CEdit& edit, const KeyEvent& key);
-  bool ListKey(CListBox& list, const KeyEvent& key);
+  // `pageRows`: how far PgUp and PgDn go (0: the rows the list shows).
+  bool ListKey(CListBox& list, const KeyEvent& key, int pageRows = 0);
+  // The full view of a list.
+  void OpenView(CListBox& list);
+  void CloseView() { state_.view = FullView{}; }
+  CListBox* ViewedList() const;
+  void ViewKey(CListBox& list, const KeyEvent& key);
+  void ViewMouse(CListBox& list, const MouseEvent& mouse);
+  void ViewSelect(CListBox& list, int index);
+  void ViewSearch(CListBox& list, int direction);
+  void KeepViewCursorVisible(CListBox& list);
   bool ComboKey(CComboBox& combo, const KeyEvent& key);
 
   void SetFocus(CWnd& top, CWnd* control);

@@ -1,7 +1,7 @@
 # Helpers for the terminal interface's tmux tests: source it, then call tui_setup.
 #   tui_setup BINARY SOURCE_DIR   a work folder, a private tmux server, cleanup at exit
 #   tui_start NAME COLS ROWS TERM [ARGS...]   vorkane in a tmux session of that size
-#   screen, wait_for TEXT..., wait_gone TEXT, keys KEY..., wait_exit
+#   screen, wait_for TEXT..., wait_gone TEXT, keys KEY..., wait_exit, tui_quit
 # Without tmux the test is skipped (lib/skip.sh).
 
 . "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
@@ -97,4 +97,12 @@ wait_exit() {
     sleep 0.1
   done
   cat "$work/$session.status"
+}
+
+# Quits with F10 and fails unless vorkane ended with status 0.
+tui_quit() {
+  keys F10
+  local status
+  status=$(wait_exit)
+  [ "$status" = 0 ] || fail "vorkane ended with status $status after F10: $(cat "$work/$session.stderr")"
 }
