@@ -30,6 +30,9 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The stamp of the regular file at `path` (links followed); nullopt when there is none.
+std::optional<FileStamp> StampOf(const std::string& path);
+
 // Reads the whole file at `path` into `out`. Only regular files are read: a FIFO or a
 // device must not block or stream a profile read forever.
 ReadStatus ReadWholeFile(const std::string& path, std::string& out);

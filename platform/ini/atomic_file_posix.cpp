@@ -192,6 +192,22 @@ void SyncDir(const std::string& dir) {
 
 }  // namespace
 
+namespace {
+
+FileStamp StampOfStat(const struct stat& st) {
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                   static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StampOfStat(st);
+}
+
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
   FileStamp stamp;
   return ReadWholeFile(path, out, nullptr, stamp);
@@ -207,9 +223,7 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadStatus::kError;
   // The stamp comes from the open file, so it describes exactly the bytes read below.
-  stamp = FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                    static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-                    static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  stamp = StampOfStat(st);
   if (known != nullptr && *known == stamp) return ReadStatus::kUnchanged;
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];

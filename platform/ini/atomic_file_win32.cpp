@@ -157,6 +157,34 @@ std::string FinalPath(HANDLE h) {
 
 }  // namespace
 
+namespace {
+
+// The file index is the inode's counterpart; the last-write time counts 100 ns steps.
+FileStamp StampOfInfo(const BY_HANDLE_FILE_INFORMATION& info) {
+  uint64_t written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                     info.ftLastWriteTime.dwLowDateTime;
+  uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return FileStamp{info.dwVolumeSerialNumber,
+                   (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                   static_cast<int64_t>(size), static_cast<int64_t>(written / 10000000),
+                   static_cast<int64_t>(written % 10000000 * 100)};
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::wstring wide = Widen(path);
+  // No access asked for: the handle only answers what the file is.
+  Handle h(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return StampOfInfo(info);
+}
+
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
   FileStamp stamp;
   return ReadWholeFile(path, out, nullptr, stamp);
@@ -185,15 +213,9 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
     errno = 0;
     return ReadStatus::kError;
   }
-  // The stamp comes from the open file, so it describes exactly the bytes read below. The
-  // file index is the inode's counterpart; the last-write time counts 100 ns steps.
-  uint64_t written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                     info.ftLastWriteTime.dwLowDateTime;
-  uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  stamp = FileStamp{info.dwVolumeSerialNumber,
-                    (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                    static_cast<int64_t>(size), static_cast<int64_t>(written / 10000000),
-                    static_cast<int64_t>(written % 10000000 * 100)};
+  // The stamp comes from the open file, so it describes exactly the bytes read below.
+  stamp = StampOfInfo(info);
+  uint64_t size = static_cast<uint64_t>(stamp.size);
   if (known != nullptr && *known == stamp) return ReadStatus::kUnchanged;
   if (size > 0 && size < INT_MAX) out.reserve(static_cast<size_t>(size));
   char buf[65536];

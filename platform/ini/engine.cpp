@@ -112,6 +112,21 @@ struct DocumentAccess {
 
   static LineInfo Info(const Document& d, size_t i) { return Classify(d.lines_[i].text); }
 
+  // Whether Set(section, key, value) would leave the document as it is: the key is there
+  // and its line already reads key=value.
+  static bool Holds(const Document& d, std::string_view section, std::string_view key,
+                    std::string_view value) {
+    auto header = FindSection(d, Trim(OneLine(section)));
+    if (!header) return false;
+    auto line = FindKey(d, *header, Trim(OneLine(key)));
+    if (!line) return false;
+    const std::string& text = d.lines_[*line].text;
+    std::string_view name = Info(d, *line).name;
+    std::string written = OneLine(value);
+    return text.size() == name.size() + 1 + written.size() && text.starts_with(name) &&
+           text[name.size()] == '=' && std::string_view(text).substr(name.size() + 1) == written;
+  }
+
   // Index of the header of the first section with this (trimmed) name.
   static std::optional<size_t> FindSection(const Document& d, std::string_view name) {
     for (size_t i = 0; i < d.lines_.size(); ++i) {
@@ -256,7 +271,7 @@ std::vector<std::pair<Document::Section, std::vector<Document::Entry>>> Document
   return all;
 }
 
-void Document::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool Document::Set(std::string_view section, std::string_view key, std::string_view value) {
   std::string name = std::string(Trim(OneLine(section)));
   std::string keyName = std::string(Trim(OneLine(key)));
   std::string text = OneLine(value);
@@ -265,13 +280,14 @@ void Document::Set(std::string_view section, std::string_view key, std::string_v
   if (!header) {
     DocumentAccess::Append(*this, "[" + name + "]");
     DocumentAccess::Append(*this, keyName + "=" + text);
-    return;
+    return true;
   }
   if (auto line = DocumentAccess::FindKey(*this, *header, keyName)) {
     // The file's own spelling of the key is kept; only the value changes.
-    std::string fileKey(DocumentAccess::Info(*this, *line).name);
-    lines_[*line].text = fileKey + "=" + text;
-    return;
+    std::string updated = std::string(DocumentAccess::Info(*this, *line).name) + "=" + text;
+    if (updated == lines_[*line].text) return false;
+    lines_[*line].text = std::move(updated);
+    return true;
   }
   // After the section's last key line, so blank lines and comments that end the section
   // stay where they are; right after the header when the section has no key yet.
@@ -281,22 +297,25 @@ void Document::Set(std::string_view section, std::string_view key, std::string_v
     if (DocumentAccess::Info(*this, i).kind == LineInfo::kKey) after = i;
   }
   DocumentAccess::InsertAfter(*this, after, keyName + "=" + text);
+  return true;
 }
 
-void Document::DeleteKey(std::string_view section, std::string_view key) {
+bool Document::DeleteKey(std::string_view section, std::string_view key) {
   auto header = DocumentAccess::FindSection(*this, Trim(OneLine(section)));
-  if (!header) return;
+  if (!header) return false;
   auto line = DocumentAccess::FindKey(*this, *header, Trim(OneLine(key)));
-  if (!line) return;
+  if (!line) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+  return true;
 }
 
-void Document::DeleteSection(std::string_view section) {
+bool Document::DeleteSection(std::string_view section) {
   auto header = DocumentAccess::FindSection(*this, Trim(OneLine(section)));
-  if (!header) return;
+  if (!header) return false;
   size_t end = DocumentAccess::SectionEnd(*this, *header);
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*header),
                lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  return true;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -389,6 +408,18 @@ std::shared_ptr<const Document> ParsedFile(const std::string& path, bool& exists
   return doc;
 }
 
+// The cached parse of `path`, when the file (`target`, the end of its links) still has
+// the stamp it was parsed from.
+std::shared_ptr<const Document> UnchangedParse(const std::string& path, const std::string& target) {
+  auto stamp = detail::StampOf(target);
+  if (!stamp) return nullptr;
+  ParseCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.mutex);
+  auto it = cache.entries.find(path);
+  if (it == cache.entries.end() || !(it->second.stamp == *stamp)) return nullptr;
+  return it->second.doc;
+}
+
 // A write makes the cached parse of its file stale; dropping it at once keeps the
 // writer's own copies from adding to it.
 void ForgetParse(const std::string& path) {
@@ -436,7 +467,12 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
   if (!lock) return fail(reason);
   detail::RemoveStaleTemporaries(*target);
-  ForgetParse(path);
+  // Pages write some keys every time they are shown, mostly with the value already there:
+  // the parse of an unchanged file answers that without reading a large profile again.
+  if (key != nullptr && value != nullptr) {
+    auto cached = UnchangedParse(path, *target);
+    if (cached && DocumentAccess::Holds(*cached, section, key, value)) return true;
+  }
 
   std::string updated;
   {
@@ -447,17 +483,21 @@ bool WriteString(const std::string& path, const char* section, const char* key,
     if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
 
     Document doc = Document::Parse(old);
+    old = std::string();  // the parse holds every byte now; a large profile is held twice at most
     doc.SetDefaultNewLine(newline);
+    bool changed;
     if (key == nullptr) {
-      doc.DeleteSection(section);
+      changed = doc.DeleteSection(section);
     } else if (value == nullptr) {
-      doc.DeleteKey(section, key);
+      changed = doc.DeleteKey(section, key);
     } else {
-      doc.Set(section, key, value);
+      changed = doc.Set(section, key, value);
     }
+    if (!changed) return true;  // nothing to do (for a missing file: nothing to delete)
     updated = doc.Serialize();
-    if (updated == old) return true;  // nothing changed (for a missing file: nothing to delete)
   }
+  // The cached parse of the old version goes before the new one is written beside it.
+  ForgetParse(path);
   errno = 0;
   if (!detail::ReplaceFile(*target, updated)) return failErrno("cannot be replaced");
   return true;

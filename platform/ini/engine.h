@@ -41,10 +41,11 @@ class Document {
   std::vector<std::pair<Section, std::vector<Entry>>> All() const;
 
   // Sets a value (creating section and key as needed), deletes a key, deletes a section.
-  // CR, LF and NUL in names and values become blanks.
-  void Set(std::string_view section, std::string_view key, std::string_view value);
-  void DeleteKey(std::string_view section, std::string_view key);
-  void DeleteSection(std::string_view section);
+  // CR, LF and NUL in names and values become blanks. Each tells whether the document
+  // changed.
+  bool Set(std::string_view section, std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view section, std::string_view key);
+  bool DeleteSection(std::string_view section);
 
   // Line end used for lines added to a file that had none to copy (a new file).
   void SetDefaultNewLine(std::string newline) { defaultNewLine_ = std::move(newline); }

@@ -577,6 +577,33 @@ TEST_F(IniEngineTest, RereadsOnlyAChangedFile) {
   EXPECT_EQ(GetInt(path_, "S", "k", 7), 7);
 }
 
+TEST_F(IniEngineTest, RewritingTheSameValueWritesNothing) {
+  Put("[S]\nk=v\n ind = x\n");
+  auto inode = [this] {
+    struct stat st {};
+    ::stat(path_.c_str(), &st);
+    return st.st_ino;
+  };
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "v");  // parsed and kept
+  const auto before = inode();
+  EXPECT_TRUE(WriteString(path_, "S", "k", "v", "\n"));
+  EXPECT_TRUE(WriteString(path_, "s", " K ", "v", "\n"));
+  EXPECT_EQ(inode(), before);
+  // The same value in another spelling of the line is written in the writer's form.
+  EXPECT_TRUE(WriteString(path_, "S", "ind", "x", "\n"));
+  EXPECT_EQ(Bytes(), "[S]\nk=v\nind=x\n");
+  // Changed behind the cache's back (same size, another time): the write is not skipped.
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "v");
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  Put("[S]\nk=w\nind=x\n");
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+  EXPECT_TRUE(WriteString(path_, "S", "k", "v", "\n"));
+  EXPECT_EQ(Bytes(), "[S]\nk=v\nind=x\n");
+}
+
 TEST(IniEngineDocument, RoundTripsBytesExactly) {
   const std::string inputs[] = {
       "",
