@@ -9,6 +9,8 @@
 #include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
+#include "platform/call_log.h"
+#include "platform/framework/input.h"
 #include "platform/os_console.h"
 #include "platform/os_paths.h"
 #include "ui/script/script_driver.h"
@@ -55,13 +57,12 @@ std::string ManualPage(const vk::linuxhost::LinuxMachine& machine) {
 int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::string& name) {
   try {
     try {
-      vk::System().BeginAction();
+      vk::fw::UserAction action;
       app.InitInstance();
-      vk::System().EndAction();
     } catch (const SessionEnded&) {
       // The machine went down with the program: what is left of the script may only look.
       // Its windows and its wait cursor went with it as the exception left them.
-      for (const auto& line : vk::System().TakeLog()) std::cout << line << '\n';
+      for (const auto& line : vk::TakeCallLog()) std::cout << line << '\n';
       std::cout << "session ended\n";
     }
     driver.RunRemaining();

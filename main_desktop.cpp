@@ -6,18 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
-#include "platform/framework/frontend.h"
-#include "platform/framework/resources.h"
-#include "res/program_resources.h"
 #include "ui/desktop/front_end.h"
 
 namespace {
-
-CVorkaneApp theApp;
 
 struct SessionEnded {};
 
@@ -60,40 +56,35 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  vk::fw::SetResources(vk::res::ProgramResources());
-  std::unique_ptr<vk::sim::SimMachine> sim;
-  std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  vk::VorkaneSession session;
   if (!scenario.empty()) {
     std::string error;
-    sim = vk::sim::SimMachine::Load(scenario, error);
-    if (!sim) {
+    auto machine = vk::sim::SimMachine::Load(scenario, error);
+    if (!machine) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    sim->onExitWindows = [](DWORD) { throw SessionEnded{}; };
-    vk::SetSystem(sim.get());
-    vk::fw::SetListCapacityProvider([machine = sim.get()](int dialog, int control, int& capacity, bool& errSpace) {
-      auto c = machine->ListCapacity(dialog, control);
+    machine->onExitWindows = [](DWORD) { throw SessionEnded{}; };
+    auto* sim = &session.AdoptHost(std::move(machine));
+    session.SetListCapacities([sim](int dialog, int control, int& capacity, bool& errSpace) {
+      auto c = sim->ListCapacity(dialog, control);
       if (!c) return false;
       capacity = *c;
-      errSpace = machine->ListOutOfSpace(dialog, control);
+      errSpace = sim->ListOutOfSpace(dialog, control);
       return true;
     });
   } else {
-    live = std::make_unique<vk::linuxhost::LinuxMachine>();
-    live->SetManualPage(vk::linuxhost::FindManualPage(live->ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
-                                                      VORKANE_SOURCE_DIR "/docs/vorkane.1"));
-    vk::SetSystem(live.get());
+    auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
+    live.SetManualPage(vk::linuxhost::FindManualPage(live.ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
+                                                     VORKANE_SOURCE_DIR "/docs/vorkane.1"));
   }
+  CVorkaneApp& app = session.StartApp<CVorkaneApp>();
 
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vorkane"));
   QApplication::setDesktopFileName(QStringLiteral("vorkane"));
   try {
-    return vk::desktop::Run([] {
-      theApp.InitProfileName();
-      theApp.InitInstance();
-    });
+    return vk::desktop::Run([&app] { app.InitInstance(); });
   } catch (const SessionEnded&) {
     std::printf("vorkane-desktop: the simulated machine ended the session\n");
     return 0;

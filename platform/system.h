@@ -14,15 +14,6 @@
 
 namespace vk {
 
-// Hooks a front end gives the host: how to run a program that takes over the terminal,
-// and where clipboard text goes besides the program's own copy.
-struct FrontEndHooks {
-  // Runs `program` (a blocking call) with the front end's screen released; restores it after.
-  std::function<void(const std::function<void()>& program)> runInTerminal;
-  std::function<void(const std::string& text)> clipboardText;
-  bool terminal = false;  // true when the front end owns a terminal (programs may use it)
-};
-
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
@@ -103,15 +94,6 @@ class SystemServices {
   // (the live host's editor bridge).
   virtual void BeginAction() {}
   virtual void EndAction() {}
-
-  // Calls that left the program, one line each, since the last call.
-  virtual std::vector<std::string> TakeLog() { return {}; }
-
-  void SetFrontEndHooks(FrontEndHooks hooks) { hooks_ = std::move(hooks); }
-  const FrontEndHooks& Hooks() const { return hooks_; }
-
- protected:
-  FrontEndHooks hooks_;
 };
 
 // The host the program runs on.

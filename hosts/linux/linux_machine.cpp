@@ -346,7 +346,7 @@ BOOL LinuxMachine::SetClipboardData(UINT format, HGLOBAL mem) {
   if (clipboardBlock_ && clipboardBlock_ != mem) memory_.Free(clipboardBlock_);
   clipboardBlock_ = mem;
   clipboard_ = std::move(text);
-  if (Hooks().clipboardText) Hooks().clipboardText(clipboard_);
+  if (CurrentFrontEndHooks().clipboardText) CurrentFrontEndHooks().clipboardText(clipboard_);
   return TRUE;
 }
 

@@ -12,6 +12,8 @@
 #include "hosts/linux/environment.h"
 #include "hosts/linux/process_control.h"
 #include "hosts/linux/proc_scan.h"
+#include "platform/call_log.h"
+#include "platform/frontend_hooks.h"
 #include "platform/global_memory.h"
 #include "platform/system.h"
 
@@ -28,7 +30,7 @@ struct LinuxMachineOptions {
   std::string manualPage;
 };
 
-class LinuxMachine : public SystemServices {
+class LinuxMachine : public SystemServices, public CallLog {
  public:
   explicit LinuxMachine(LinuxMachineOptions options = {});
   ~LinuxMachine() override;
@@ -128,7 +130,9 @@ class LinuxMachine : public SystemServices {
   UINT RunInTerminalOrDetach(const std::vector<std::string>& argv);
   std::vector<std::string> FindEditor(bool wordProcessor, bool& terminalEditor) const;
   std::string Find(const std::string& program) const;
-  bool FrontEndTerminal() const { return Hooks().terminal && Hooks().runInTerminal; }
+  bool FrontEndTerminal() const {
+    return CurrentFrontEndHooks().terminal && CurrentFrontEndHooks().runInTerminal;
+  }
   void OpenDocuments();
   EditorDocument* Document(HWND_ID window);
 

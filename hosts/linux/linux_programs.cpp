@@ -155,7 +155,7 @@ UINT LinuxMachine::NotStarted(std::string reason) {
 UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
   if (FrontEndTerminal()) {
     RunResult r;
-    Hooks().runInTerminal([&] { r = control_->Run(argv, Stdio::Inherit); });
+    CurrentFrontEndHooks().runInTerminal([&] { r = control_->Run(argv, Stdio::Inherit); });
     if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
     return r.error ? StartErrorCode(r.error) : kExecStarted;
   }

@@ -9,6 +9,7 @@
 
 #include "hosts/sim/ansi_case.h"
 #include "platform/notice.h"
+#include "platform/frontend_hooks.h"
 #include "platform/quote.h"
 #include "platform/version.h"
 
@@ -316,7 +317,7 @@ BOOL SimMachine::SetClipboardData(UINT format, HGLOBAL mem) {
   if (clipboardBlock_ != 0 && clipboardBlock_ != mem) memory_.Free(clipboardBlock_);
   clipboardBlock_ = mem;
   clipboard_ = text;
-  if (hooks_.clipboardText) hooks_.clipboardText(text);
+  if (CurrentFrontEndHooks().clipboardText) CurrentFrontEndHooks().clipboardText(text);
   return TRUE;
 }
 

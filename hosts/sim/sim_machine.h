@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_log.h"
 #include "platform/global_memory.h"
 #include "platform/system.h"
 
@@ -48,7 +49,7 @@ struct SimFile {
   VS_FIXEDFILEINFO version;
 };
 
-class SimMachine : public vk::SystemServices {
+class SimMachine : public vk::SystemServices, public vk::CallLog {
  public:
   // Reads a scenario file. On a malformed scenario: nullptr, and `error` is
   // "FILE:LINE: reason" with FILE as given.

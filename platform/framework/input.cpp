@@ -5,13 +5,11 @@
 #include "platform/system.h"
 
 namespace vk::fw {
-namespace {
 
-// Brackets one user action for the host.
-struct Action {
-  Action() { vk::System().BeginAction(); }
-  ~Action() { vk::System().EndAction(); }
-};
+UserAction::UserAction() { vk::System().BeginAction(); }
+UserAction::~UserAction() { vk::System().EndAction(); }
+
+namespace {
 
 bool Fail(std::string& error, std::string reason) {
   error = std::move(reason);
@@ -76,7 +74,7 @@ bool ActivateTabIndex(int index, std::string& error) {
   CPropertySheet* sheet = ActiveSheet();
   if (!sheet || TopmostWindow() != sheet) return Fail(error, "no sheet to switch tabs on");
   if (index < 0 || index >= sheet->GetPageCount()) return Fail(error, "no tab " + std::to_string(index));
-  Action action;
+  UserAction action;
   sheet->SetActivePage(index);
   return true;
 }
@@ -100,7 +98,7 @@ bool Click(int id, std::string& error) {
     return Fail(error, "control " + std::to_string(id) + " is not a button");
   if (!w->IsWindowEnabled() || !w->IsWindowVisible())
     return Fail(error, "control " + std::to_string(id) + " is disabled");
-  Action action;
+  UserAction action;
   static_cast<CButton*>(w)->Click();
   return true;
 }
@@ -112,13 +110,13 @@ bool Select(int id, int item, std::string& error) {
     if (!combo) return false;
     if (item < 0 || item >= combo->GetCount())
       return Fail(error, "combo " + std::to_string(id) + " has no item " + std::to_string(item));
-    Action action;
+    UserAction action;
     combo->UserSelect(item);
     return true;
   }
   CListBox* list = ListItem(id, item, error);
   if (!list) return false;
-  Action action;
+  UserAction action;
   list->UserSelect(item);
   return true;
 }
@@ -126,7 +124,7 @@ bool Select(int id, int item, std::string& error) {
 bool Toggle(int id, int item, std::string& error) {
   CListBox* list = ListItem(id, item, error);
   if (!list) return false;
-  Action action;
+  UserAction action;
   list->UserToggle(item);
   return true;
 }
@@ -134,7 +132,7 @@ bool Toggle(int id, int item, std::string& error) {
 bool ExtendTo(int id, int item, std::string& error) {
   CListBox* list = ListItem(id, item, error);
   if (!list) return false;
-  Action action;
+  UserAction action;
   list->UserExtendTo(item);
   return true;
 }
@@ -142,7 +140,7 @@ bool ExtendTo(int id, int item, std::string& error) {
 bool DoubleClick(int id, int item, std::string& error) {
   CListBox* list = ListItem(id, item, error);
   if (!list) return false;
-  Action action;
+  UserAction action;
   list->UserDoubleClick(item);
   return true;
 }
@@ -150,7 +148,7 @@ bool DoubleClick(int id, int item, std::string& error) {
 bool SecondClick(int id, int item, std::string& error) {
   CListBox* list = ListItem(id, item, error);
   if (!list) return false;
-  Action action;
+  UserAction action;
   list->UserSecondClick(item);
   return true;
 }
@@ -159,7 +157,7 @@ bool Type(int id, const std::string& text, std::string& error) {
   auto* edit = ControlOf<CEdit>(id, ControlKind::Edit, "an edit", error);
   if (!edit) return false;
   if (edit->GetStyle() & ES_READONLY) return Fail(error, "edit " + std::to_string(id) + " is read-only");
-  Action action;
+  UserAction action;
   edit->Type(text);
   return true;
 }
@@ -174,7 +172,7 @@ bool Key(const std::string& name, std::string& error) {
       if (!id) id = IDOK;
     }
     CWnd* button = top->GetDlgItem(id);
-    Action action;
+    UserAction action;
     if (button && button->IsWindowEnabled() && button->IsWindowVisible())
       static_cast<CButton*>(button)->Click();
     else if (!button)
@@ -182,17 +180,17 @@ bool Key(const std::string& name, std::string& error) {
     return true;
   }
   if (name == "Escape") {
-    Action action;
+    UserAction action;
     top->SendCommand(BN_CLICKED, IDCANCEL);
     return true;
   }
   if (name == "F1") {
-    Action action;
+    UserAction action;
     top->SendCommand(0, ID_HELP);
     return true;
   }
   if (name == "Alt+F4") {
-    Action action;
+    UserAction action;
     top->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   }
@@ -210,7 +208,7 @@ std::string PlainMenuText(const std::string& text) {
 bool SysCommand(unsigned command, std::string& error) {
   CWnd* top = TopmostWindow();
   if (!top) return Fail(error, "no window");
-  Action action;
+  UserAction action;
   top->SendMessage(WM_SYSCOMMAND, command, 0);
   return true;
 }

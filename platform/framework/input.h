@@ -10,6 +10,16 @@ class CPropertySheet;
 
 namespace vk::fw {
 
+// One dispatched user action for the host, from construction to destruction: every
+// call below is one, and a front end makes one around the start of the program.
+class UserAction {
+ public:
+  UserAction();
+  ~UserAction();
+  UserAction(const UserAction&) = delete;
+  UserAction& operator=(const UserAction&) = delete;
+};
+
 // The sheet at the bottom of the modal stack, if any.
 CPropertySheet* ActiveSheet();
 // The window whose controls the user reaches: the open dialog, else the sheet's page.

@@ -9,6 +9,7 @@
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
+#include "platform/frontend_hooks.h"
 #include "platform/system.h"
 
 namespace vk::fw {
@@ -20,7 +21,8 @@ class RunSession {
   RunSession(const RunSession&) = delete;
   RunSession& operator=(const RunSession&) = delete;
 
-  // The machine the program runs on; the caller keeps it alive for the session.
+  // The machine the program runs on, and its record of the calls that left the program
+  // when it keeps one; the caller keeps it alive for the session.
   void SetHost(SystemServices& host);
   // The same for a machine the session keeps until it ends.
   template <class Host>
@@ -31,6 +33,7 @@ class RunSession {
     return machine;
   }
   void SetFrontEnd(FrontEnd& frontEnd);
+  void SetFrontEndHooks(FrontEndHooks hooks);
   void SetResources(const Resources& resources);
   void SetListCapacities(ListCapacityFn capacities);
   // The screen size in pixels for centring, in place of the host's.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
 #include "pages/shared.h"
@@ -38,27 +39,22 @@ namespace vk::desktoptest {
 
 class DesktopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fw::SetResources(res::ProgramResources());
-    Load(VORKANE_SOURCE_DIR "/examples/win31.ini");
-  }
+  void SetUp() override { Load(VORKANE_SOURCE_DIR "/examples/win31.ini"); }
 
   void TearDown() override { Unload(); }
 
-  // A fresh machine, front end and application object.
+  // A fresh run session: machine, front end and application object.
   void Load(const std::string& scenario) {
     Unload();
+    session = std::make_unique<VorkaneSession>();
     std::string error;
     machine = sim::SimMachine::Load(scenario, error);
     ASSERT_TRUE(machine) << error;
-    vk::SetSystem(machine.get());
-    fw::ResetWaitCursor();
-    g_bRefreshSystemPage = 1;
+    session->SetHost(*machine);
     fe = std::make_unique<desktop::DesktopFrontEnd>();
     fe->idle = [this] { return Next(); };
-    fw::SetFrontEnd(fe.get());
-    app = std::make_unique<CVorkaneApp>();
-    app->InitProfileName();
+    session->SetFrontEnd(*fe);
+    app = &session->StartApp<CVorkaneApp>();
   }
 
   // A scenario written for the test.
@@ -69,19 +65,21 @@ class DesktopTest : public ::testing::Test {
   }
 
   void Unload() {
+    // The front end goes first, with the widgets it deletes later.
     fw::SetFrontEnd(nullptr);
     fe.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app.reset();
-    vk::SetSystem(nullptr);
+    app = nullptr;
+    session.reset();
     machine.reset();
   }
 
   // Runs the program through the steps queued so far; the sheet's result.
   int Run() {
-    vk::System().BeginAction();
-    app->InitInstance();
-    vk::System().EndAction();
+    {
+      fw::UserAction action;
+      app->InitInstance();
+    }
     EXPECT_TRUE(steps.empty()) << steps.size() << " steps were not reached";
     return fe->SheetResult();
   }
@@ -211,7 +209,8 @@ class DesktopTest : public ::testing::Test {
 
   std::unique_ptr<sim::SimMachine> machine;
   std::unique_ptr<desktop::DesktopFrontEnd> fe;
-  std::unique_ptr<CVorkaneApp> app;
+  std::unique_ptr<VorkaneSession> session;
+  CVorkaneApp* app = nullptr;
   std::deque<std::function<void()>> steps;
 
  private:

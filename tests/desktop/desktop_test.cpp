@@ -196,7 +196,7 @@ TEST_F(DesktopTest, MessageBoxesAreModalDialogsOverTheSheet) {
   });
   Do([&] {
     EXPECT_FALSE(Box());
-    std::vector<std::string> log = vk::System().TakeLog();
+    std::vector<std::string> log = machine->TakeLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "TerminateApp 1 1"), log.end());
     ExpectMirrored();
   });
@@ -297,9 +297,10 @@ class SameState : public DesktopTest {
     std::ostringstream out;
     script::ScriptDriver driver(lines, out);
     fw::SetFrontEnd(&driver);
-    vk::System().BeginAction();
-    app->InitInstance();
-    vk::System().EndAction();
+    {
+      fw::UserAction action;
+      app->InitInstance();
+    }
     driver.RunRemaining();
     fw::SetFrontEnd(nullptr);
     std::string text = out.str();

@@ -4,6 +4,7 @@
 
 #include "hosts/linux/command_line.h"
 #include "platform/notice.h"
+#include "platform/framework/session.h"
 #include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {
@@ -77,7 +78,7 @@ class LinuxPrograms : public ::testing::Test {
       program();
     };
     hooks.clipboardText = [this](const std::string& text) { clipboardSeen.push_back(text); };
-    m->SetFrontEndHooks(hooks);
+    session.SetFrontEndHooks(hooks);
     return m;
   }
 
@@ -99,6 +100,8 @@ class LinuxPrograms : public ::testing::Test {
   std::string manual;
   int terminalRuns = 0;
   std::vector<std::string> clipboardSeen;
+  // Holds the front-end hooks the machines see; they go with the test.
+  vk::fw::RunSession session;
 };
 
 TEST_F(LinuxPrograms, ShellRunsInTheFrontEndsTerminal) {

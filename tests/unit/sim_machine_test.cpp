@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "hosts/sim/sim_machine.h"
+#include "platform/framework/session.h"
 #include "platform/quote.h"
 #include "platform/version.h"
 
@@ -270,9 +271,10 @@ TEST_F(SimMachineTest, PrintToEditorIsRecordedAndPasted) {
   std::vector<DWORD> exits;
   m->onExitWindows = [&](DWORD code) { exits.push_back(code); };
   std::string hooked;
+  vk::fw::RunSession session;
   vk::FrontEndHooks hooks;
   hooks.clipboardText = [&](const std::string& text) { hooked = text; };
-  m->SetFrontEndHooks(hooks);
+  session.SetFrontEndHooks(hooks);
 
   const std::string report = "GDI.EXE\t\tc:\\windows\\system\\gdi.exe\r\n";
   HGLOBAL block = m->GlobalAlloc(GHND, 4096);

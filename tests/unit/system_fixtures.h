@@ -15,6 +15,7 @@
 #include "pages/shared.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/wnd.h"
+#include "platform/call_log.h"
 #include "platform/system.h"
 
 namespace vk::systest {
@@ -23,7 +24,7 @@ namespace vk::systest {
 // machine itself does not log, in one sequence with the machine's own log lines. It can
 // also play a host with another directory separator, a lock that fails or a clipboard
 // that refuses the block.
-class RecordingHost : public SystemServices {
+class RecordingHost : public SystemServices, public CallLog {
  public:
   explicit RecordingHost(sim::SimMachine& machine) : m_(machine) {}
 

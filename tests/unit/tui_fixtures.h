@@ -126,9 +126,10 @@ class TuiTest : public ::testing::Test {
 
   // Runs the program through the steps queued so far.
   void Run() {
-    vk::System().BeginAction();
-    app->InitInstance();
-    vk::System().EndAction();
+    {
+      fw::UserAction action;
+      app->InitInstance();
+    }
     EXPECT_TRUE(frontEnd.steps.empty()) << frontEnd.steps.size() << " steps were not reached";
   }
 

@@ -95,9 +95,10 @@ TEST_F(TuiTest, AltDigitsAndCtrlTabSwitchTabsAndF10Closes) {
   Keys("\x1b[21~");
   bool stayedOpen = false;
   Do([&stayedOpen] { stayedOpen = true; });
-  vk::System().BeginAction();
-  app->InitInstance();
-  vk::System().EndAction();
+  {
+    fw::UserAction action;
+    app->InitInstance();
+  }
   EXPECT_FALSE(stayedOpen) << "F10 did not close the sheet";
 }
 

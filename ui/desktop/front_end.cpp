@@ -19,7 +19,7 @@
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
-#include "platform/system.h"
+#include "platform/frontend_hooks.h"
 
 namespace vk::desktop {
 namespace {
@@ -880,15 +880,14 @@ int Run(const std::function<void()>& program) {
   vk::FrontEndHooks hooks;
   hooks.clipboardText = [](const std::string& text) { QGuiApplication::clipboard()->setText(Qs(text)); };
   hooks.terminal = false;
-  vk::System().SetFrontEndHooks(hooks);
+  vk::SetFrontEndHooks(hooks);
   auto restore = [] {
-    vk::System().SetFrontEndHooks({});
+    vk::SetFrontEndHooks({});
     vk::fw::SetFrontEnd(nullptr);
   };
   try {
-    vk::System().BeginAction();
+    vk::fw::UserAction action;
     program();
-    vk::System().EndAction();
   } catch (...) {
     restore();
     throw;

@@ -8,7 +8,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
 #include "platform/quote.h"
-#include "platform/system.h"
+#include "platform/call_log.h"
 
 namespace vk::script {
 namespace {
@@ -345,7 +345,7 @@ void ScriptDriver::Execute(const std::vector<std::string>& w, int ln, bool ended
     DumpSheet(out_, *sheet);
   } else if (cmd == "log") {
     need(1, "log");
-    for (const auto& line : vk::System().TakeLog()) out_ << line << '\n';
+    for (const auto& line : vk::TakeCallLog()) out_ << line << '\n';
   } else if (cmd == "profile") {
     need(1, "profile");
     PrintFile(out_, AfxGetApp()->m_pszProfileName);

@@ -6,7 +6,7 @@
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
-#include "platform/system.h"
+#include "platform/frontend_hooks.h"
 #include "ui/tui/layout.h"
 #include "ui/tui/terminal.h"
 #include "ui/tui/tui.h"
@@ -145,18 +145,17 @@ int Run(const std::function<void()>& program) {
   hooks.runInTerminal = [&frontEnd](const std::function<void()>& run) { frontEnd.RunInTerminal(run); };
   hooks.clipboardText = [&terminal](const std::string& text) { terminal.SendClipboard(text); };
   hooks.terminal = true;
-  vk::System().SetFrontEndHooks(hooks);
+  vk::SetFrontEndHooks(hooks);
 
   auto restore = [&] {
-    vk::System().SetFrontEndHooks({});
+    vk::SetFrontEndHooks({});
     vk::fw::SetFrontEnd(nullptr);
     vk::fw::SetScreenOverride(0, 0);
     terminal.Stop();
   };
   try {
-    vk::System().BeginAction();
+    vk::fw::UserAction action;
     program();
-    vk::System().EndAction();
   } catch (...) {
     // Whatever ends the program this way, the terminal is given back first.
     restore();
