@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keys that reach the pages from any keyboard: Alt+1 to Alt+5 pick a page, Ctrl+Tab and
 # Ctrl+Shift+Tab step through them where the terminal sends them, F10 closes the sheet.
+# The last row names the keys, and for a few seconds tells what left the program.
 #
 # Usage: tui_keys.sh VORKANE_BINARY SOURCE_DIR. Needs tmux.
 set -u
@@ -8,7 +9,13 @@ set -u
 tui_setup "$@"
 
 tui_start keys 80 24 xterm-256color --scenario "$src/examples/win31.ini"
-wait_for "Existing files:" "Clear Item"
+wait_for "Existing files:" "Clear Item" "F1 Help" "F10 Quit"
+# The help program is missing on the example machine: its call shows, then the hints return.
+keys F1
+wait_for "File not found."
+keys Enter
+wait_for 'simulated: WinExec "winhelp.exe vorkane.hlp" 5 -> 2'
+wait_for "F1 Help"
 keys M-3
 wait_for "Module Name:" "Memory Files:"
 keys M-5

@@ -1,5 +1,6 @@
 // The terminal front end's drawing of the example machine: every page, the About box,
 // a message box and the location prompt, compared with the expected screens.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/notice.h"
@@ -57,6 +58,45 @@ TEST_F(TuiTest, EveryPageDialogAndBoxLooksAsExpected) {
   Keys("\x1b");
   Run();
   EXPECT_EQ(frontEnd.boxes.size(), 1u);
+}
+
+// On every page and dialog, the cell before a field (edit, list, combo) that has a
+// control on its left is blank: no label or button runs into it.
+void ExpectBlankBeforeFields(const tui::CellBuffer& b, CWnd& window, const std::string& where) {
+  std::vector<CWnd*> controls;
+  for (CWnd* c : window.Children())
+    if (c->Kind() == fw::WindowKind::Control && c->IsWindowVisible()) controls.push_back(c);
+  tui::CellRect area = window.GetParent() ? tui::ChildCells(window) : tui::WindowCells(window);
+  for (CWnd* field : controls) {
+    if (!area.Contains(tui::ControlCells(*field).x, tui::ControlCells(*field).y)) continue;  // the Compare page's stores
+    fw::ControlKind kind = field->ControlType();
+    if (kind != fw::ControlKind::Edit && kind != fw::ControlKind::ComboBox && kind != fw::ControlKind::ListBox) continue;
+    tui::CellRect f = tui::ControlCells(*field);
+    bool neighbour = std::any_of(controls.begin(), controls.end(), [&](CWnd* c) {
+      tui::CellRect r = tui::ControlCells(*c);
+      return c != field && c->Rect().left < field->Rect().left && r.y < f.Bottom() && f.y < r.Bottom() &&
+             r.Right() >= f.x - 4;
+    });
+    if (!neighbour || f.x < 1) continue;
+    EXPECT_EQ(b.At(f.x - 1, f.y).ch, U' ') << where << ": before control " << field->GetDlgCtrlID() << "\n"
+                                          << b.RowText(f.y);
+  }
+}
+
+TEST_F(TuiTest, NoLabelOrButtonRunsIntoTheFieldBesideIt) {
+  for (int i = 0; i < 5; ++i)
+    Do([this, i] {
+      std::string error;
+      fw::ActivateTabIndex(i, error);
+      ExpectBlankBeforeFields(Screen(), *fw::ActiveSheet()->GetActivePage(), "page " + std::to_string(i));
+    });
+  Do([] {
+    std::string error;
+    fw::Click(1022, error);  // the Compare page's Load asks for the location
+  });
+  Do([this] { ExpectBlankBeforeFields(Screen(), *fw::TopmostWindow(), "location prompt"); });
+  Keys("\x1b");
+  Run();
 }
 
 TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
