@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
+#include "platform/framework/input.h"
 #include "ui/desktop/front_end.h"
 
 namespace {
@@ -83,8 +85,19 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vorkane"));
   QApplication::setDesktopFileName(QStringLiteral("vorkane"));
+  // For the start-up benchmark (bench/desktop): say when the first frame is painted, then
+  // close as the system menu's Close does.
+  auto setUp = [](vk::desktop::DesktopFrontEnd& frontEnd) {
+    if (!std::getenv("VORKANE_EXIT_AFTER_FIRST_FRAME")) return;
+    frontEnd.firstFrame = [] {
+      std::fputs("first frame\n", stdout);
+      std::fflush(stdout);
+      std::string error;
+      vk::fw::SysCommand(SC_CLOSE, error);
+    };
+  };
   try {
-    return vk::desktop::Run([&app] { app.InitInstance(); });
+    return vk::desktop::Run([&app] { app.InitInstance(); }, setUp);
   } catch (const SessionEnded&) {
     std::printf("vorkane-desktop: the simulated machine ended the session\n");
     return 0;

@@ -13,6 +13,8 @@ struct FrontEndHooks {
   std::function<void(const std::function<void()>& program)> runInTerminal;
   std::function<void(const std::string& text)> clipboardText;
   bool terminal = false;  // true when the front end owns a terminal (programs may use it)
+  bool desktop = false;   // true when the front end is a desktop window (files open with
+                          // the desktop's default handler)
 };
 
 // The hooks of the running front end; empty ones when it gave none.

@@ -130,6 +130,8 @@ class LinuxMachine : public SystemServices, public CallLog {
   UINT RunInTerminalOrDetach(const std::vector<std::string>& argv);
   std::vector<std::string> FindEditor(bool wordProcessor, bool& terminalEditor) const;
   std::string Find(const std::string& program) const;
+  // The terminal emulator of the desktop: x-terminal-emulator, else $TERMINAL; "" if none.
+  std::string TerminalEmulator() const;
   bool FrontEndTerminal() const {
     return CurrentFrontEndHooks().terminal && CurrentFrontEndHooks().runInTerminal;
   }

@@ -27,6 +27,7 @@ constexpr const char* kEditors[] = {"sensible-editor", "editor", "nano", "vi"};
 constexpr const char* kOdbcAdministrators[] = {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4",
                                                "ODBCManageDataSources"};
 constexpr const char* kNoEditor = "no editor found (set $VISUAL or $EDITOR)";
+constexpr const char* kNoTerminal = "no terminal to run it in (x-terminal-emulator not found)";
 
 // A document's file name from its caption: no "/" or NUL, and short enough for a name.
 std::string DocumentFileName(const std::string& caption, int copy) {
@@ -112,6 +113,15 @@ std::string LinuxMachine::Find(const std::string& program) const {
   return FindOnPath(program, env_.NonEmpty("PATH").value_or(kDefaultPath));
 }
 
+std::string LinuxMachine::TerminalEmulator() const {
+  std::string emulator = Find("x-terminal-emulator");
+  if (!emulator.empty()) return emulator;
+  // $TERMINAL names one program, looked up as any other; it is never given to a shell.
+  auto named = env_.NonEmpty("TERMINAL");
+  if (!named || named->find_first_of(" \t") != std::string::npos || (*named)[0] == '-') return "";
+  return Find(*named);
+}
+
 UINT LinuxMachine::WinExec(const std::string& cmdline, int show) {
   std::vector<std::string> words = SplitCommandLine(cmdline);
   startFailure_.clear();
@@ -159,8 +169,8 @@ UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
     if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
     return r.error ? StartErrorCode(r.error) : kExecStarted;
   }
-  std::string emulator = Find("x-terminal-emulator");
-  if (emulator.empty()) return NotStarted("no terminal to run it in (x-terminal-emulator not found)");
+  std::string emulator = TerminalEmulator();
+  if (emulator.empty()) return NotStarted(kNoTerminal);
   std::vector<std::string> command{emulator, "-e"};
   command.insert(command.end(), argv.begin(), argv.end());
   return Detach(command);
@@ -174,8 +184,8 @@ UINT LinuxMachine::StartShell() {
   if (shell.empty()) shell = "/bin/sh";
   if (FrontEndTerminal()) return RunInTerminal({shell});
   // A terminal emulator runs the user's shell by itself.
-  std::string emulator = Find("x-terminal-emulator");
-  if (emulator.empty()) return NotStarted("no terminal to run it in (x-terminal-emulator not found)");
+  std::string emulator = TerminalEmulator();
+  if (emulator.empty()) return NotStarted(kNoTerminal);
   return Detach({emulator});
 }
 
@@ -207,7 +217,7 @@ UINT LinuxMachine::StartOdbcAdministrator() {
 }
 
 UINT LinuxMachine::RunInTerminalOrDetach(const std::vector<std::string>& argv) {
-  if (FrontEndTerminal() || !Find("x-terminal-emulator").empty()) return RunInTerminal(argv);
+  if (FrontEndTerminal() || !TerminalEmulator().empty()) return RunInTerminal(argv);
   return Detach(argv);
 }
 
@@ -219,6 +229,14 @@ std::vector<std::string> LinuxMachine::FindEditor(bool wordProcessor, bool& term
         terminalEditor = false;
         return {path};
       }
+    }
+  }
+  // A desktop opens a document with its own default handler.
+  if (CurrentFrontEndHooks().desktop) {
+    std::string opener = Find("xdg-open");
+    if (!opener.empty()) {
+      terminalEditor = false;
+      return {opener};
     }
   }
   terminalEditor = true;

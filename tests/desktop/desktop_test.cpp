@@ -237,6 +237,43 @@ TEST_F(DesktopTest, SystemMenuAboutBoxAndExit) {
   EXPECT_EQ(Run(), IDOK);
 }
 
+TEST_F(DesktopTest, TheLocationPromptIsADialogWithTheTemplatesTabOrder) {
+  Do([&] {
+    ClickTab(4);
+    PickCombo(1031, 1);  // the Master list
+    ClickWidget(1022);   // Load...
+  });
+  Do([&] {
+    CWnd* prompt = fw::TopmostWindow();
+    ASSERT_EQ(prompt->Kind(), fw::WindowKind::Dialog);
+    QWidget* dialog = fe->Widget(prompt->m_hWnd);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isModal());
+    const mirror::NodeState* node = fe->MirrorLayer().Find(prompt->m_hWnd);
+    EXPECT_EQ(dialog->size(), QSize(node->rect.w, node->rect.h));
+    EXPECT_EQ(dialog->windowTitle(), "Load Master File");
+    ExpectMirrored();
+    // The focus starts on the first control and Tab follows the template: the three
+    // edits, then OK and Cancel.
+    EXPECT_EQ(QApplication::focusWidget(), W(1027));
+    for (int id : {1028, 1029, IDOK, IDCANCEL, 1027}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), W(id)) << "Tab to " << id;
+    }
+    TypeInto(1027, "C:\\WORK\\f.ini");
+    TypeInto(1028, "X");
+    TypeInto(1029, "Y");
+    EXPECT_EQ(Model<CEdit>(1028)->GetWindowText().str(), "X");
+    QTest::keyClick(W(1029), Qt::Key_Return);  // the default button, OK
+  });
+  Do([&] {
+    EXPECT_EQ(fw::TopmostWindow()->Kind(), fw::WindowKind::Sheet);
+    EXPECT_EQ(app->GetProfileString("Master", "Load File").str(), "C:\\WORK\\f.ini");
+    EXPECT_EQ(app->GetProfileString("Master", "Load Section").str(), "X");
+  });
+  Run();
+}
+
 TEST_F(DesktopTest, MinimiseAndRestoreAreTheWindowsOwn) {
   CRect before;
   Do([&] {

@@ -73,6 +73,7 @@ class LinuxPrograms : public ::testing::Test {
     auto m = std::make_unique<LinuxMachine>(o);
     FrontEndHooks hooks;
     hooks.terminal = terminal;
+    hooks.desktop = desktop;
     hooks.runInTerminal = [this](const std::function<void()>& program) {
       ++terminalRuns;
       program();
@@ -98,6 +99,7 @@ class LinuxPrograms : public ::testing::Test {
   FakeEnvironment env;
   std::shared_ptr<FakeProcessControl> control = std::make_shared<FakeProcessControl>();
   std::string manual;
+  bool desktop = false;  // the front end is a desktop window
   int terminalRuns = 0;
   std::vector<std::string> clipboardSeen;
   // Holds the front-end hooks the machines see; they go with the test.
@@ -246,6 +248,47 @@ TEST_F(LinuxPrograms, EditorChoice) {
   env.vars["PATH"] = dir / "empty";
   EXPECT_EQ(m->WinExec("notepad", 5), 2u);
   EXPECT_EQ(m->FindWindow(nullptr, "Notepad - (Untitled)"), 0u);
+}
+
+// A desktop window: the shell in $TERMINAL when there is no x-terminal-emulator, the
+// report opened by the desktop's default handler, else by the editor in the emulator.
+TEST_F(LinuxPrograms, ADesktopWindowUsesTheDesktopsPrograms) {
+  desktop = true;
+  std::string foot = dir.Program("foot");
+  auto m = Machine(false);
+  auto started = [&](const char* command) -> Argv {
+    control->calls.clear();
+    if (m->WinExec(command, 5) != 33) return {};
+    m->EndAction();
+    return control->calls.size() == 1 && control->calls[0].kind == "spawn" ? control->calls[0].argv : Argv{"?"};
+  };
+  struct Case {
+    const char* terminal;  // $TERMINAL, nullptr for none
+    bool found;
+  } terminals[] = {{nullptr, false}, {"foot", true}, {"foot -e sh", false}, {"-e", false}, {"missing", false}};
+  for (const Case& c : terminals) {
+    if (c.terminal) env.vars["TERMINAL"] = c.terminal;
+    else env.vars.erase("TERMINAL");
+    EXPECT_EQ(started("command.com"), c.found ? Argv{foot} : Argv{}) << (c.terminal ? c.terminal : "(unset)");
+  }
+  env.vars["TERMINAL"] = "foot";
+  // No default handler: the editor (nano) in the terminal emulator.
+  Argv editor = started("notepad");
+  ASSERT_EQ(editor.size(), 4u);
+  EXPECT_EQ((Argv{editor[0], editor[1], editor[2]}), (Argv{foot, "-e", dir / "bin/nano"}));
+  std::string opener = dir.Program("xdg-open");
+  editor = started("notepad");
+  ASSERT_EQ(editor.size(), 2u);
+  EXPECT_EQ(editor[0], opener);
+  EXPECT_EQ(editor[1], m->DocumentFolder() + "/Notepad - (Untitled) (2).txt");
+  // The terminal front end keeps its own editor.
+  desktop = false;
+  m = Machine(true);
+  control->calls.clear();
+  ASSERT_EQ(m->WinExec("notepad", 5), 33u);
+  m->EndAction();
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].argv[0], dir / "bin/nano");
 }
 
 // The print routine's whole sequence, as the System page sends it.

@@ -874,12 +874,14 @@ void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
 
 // Running the program ---------------------------------------------------------------------
 
-int Run(const std::function<void()>& program) {
+int Run(const std::function<void()>& program, const std::function<void(DesktopFrontEnd&)>& setUp) {
   DesktopFrontEnd frontEnd;
+  if (setUp) setUp(frontEnd);
   vk::fw::SetFrontEnd(&frontEnd);
   vk::FrontEndHooks hooks;
   hooks.clipboardText = [](const std::string& text) { QGuiApplication::clipboard()->setText(Qs(text)); };
   hooks.terminal = false;
+  hooks.desktop = true;
   vk::SetFrontEndHooks(hooks);
   auto restore = [] {
     vk::SetFrontEndHooks({});

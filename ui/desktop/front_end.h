@@ -131,7 +131,8 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
 };
 
 // Runs `program` (the application) with the desktop front end; the QApplication exists
-// already. Returns the exit status.
-int Run(const std::function<void()>& program);
+// already. `setUp`, when given, sees the front end before the program starts. Returns the
+// exit status.
+int Run(const std::function<void()>& program, const std::function<void(DesktopFrontEnd&)>& setUp = {});
 
 }  // namespace vk::desktop

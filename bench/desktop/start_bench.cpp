@@ -1,0 +1,174 @@
+// Start-up to the first painted frame: vorkane-desktop on Qt's offscreen platform against
+// the terminal program on a pseudo-terminal, both on the example machine, timed
+// alternately as fresh processes. Goal: the desktop window takes at most 3 times as long.
+// For information, the floor: a bare Qt Widgets window with one button
+// (desktop_qt_floor), timed the same way.
+//
+//   desktop_start_bench [BUILD_FOLDER]   (default: the folder this program is in)
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 15;
+constexpr double kLimit = 3.0;
+constexpr int kTimeoutMs = 20000;
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Reads from `fd` until `marker` has been seen; false on end of file or after the timeout.
+bool ReadUntil(int fd, const std::string& marker, std::string& seen) {
+  double deadline = Now() + kTimeoutMs / 1000.0;
+  char buffer[4096];
+  while (seen.find(marker) == std::string::npos) {
+    int left = static_cast<int>((deadline - Now()) * 1000);
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, left) <= 0) continue;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Waits for our child; ends it (by its pid) should it not end by itself.
+int Reap(pid_t pid) {
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+void ChildEnvironment(const std::string& config) {
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("NO_COLOR");
+}
+
+// The terminal program on a 100 x 35 pseudo-terminal, until its sheet is on the screen;
+// F10 then closes it.
+double TerminalStart(const std::string& program, const std::string& scenario, const std::string& config) {
+  winsize size{35, 100, 0, 0};
+  int master = -1;
+  double start = Now();
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ChildEnvironment(config);
+    execl(program.c_str(), program.c_str(), "--scenario", scenario.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  bool drawn = ReadUntil(master, "Compare:", seen);
+  double took = Now() - start;
+  const char f10[] = "\x1b[21~";
+  if (write(master, f10, sizeof f10 - 1) < 0) kill(pid, SIGTERM);
+  // Keep draining so the program never blocks on a full terminal while it ends.
+  for (int i = 0; i < 100; ++i) {
+    char buffer[4096];
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+      break;
+    }
+  }
+  if (pid > 0) Reap(pid);
+  close(master);
+  return drawn ? took : -1;
+}
+
+// A Qt program on the offscreen platform, until it reports its first frame.
+double DesktopStart(const std::string& program, const std::string& scenario, const std::string& config) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  double start = Now();
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ChildEnvironment(config);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("VORKANE_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    dup2(out[1], 1);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 2);
+    close(out[0]);
+    if (scenario.empty()) execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    else execl(program.c_str(), program.c_str(), "--scenario", scenario.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string seen;
+  bool drawn = ReadUntil(out[0], "first frame", seen);
+  double took = Now() - start;
+  close(out[0]);
+  int status = Reap(pid);
+  return drawn && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string self = argv[0];
+  std::string build = argc > 1 ? argv[1] : self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/'));
+  if (build.empty()) build = ".";
+  std::string tui = build + "/vorkane", desktop = build + "/vorkane-desktop", floor = build + "/desktop_qt_floor";
+  std::string scenario = VORKANE_SOURCE_DIR "/examples/win31.ini";
+  char config[] = "/tmp/vorkane-bench-XXXXXX";
+  if (!mkdtemp(config)) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  std::vector<double> tuiTimes, desktopTimes, floorTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    double t = TerminalStart(tui, scenario, config);
+    double d = DesktopStart(desktop, scenario, config);
+    double f = DesktopStart(floor, "", config);
+    if (t < 0 || d < 0 || f < 0) {
+      std::fprintf(stderr, "desktop_start_bench: %s did not draw its first frame\n",
+                   t < 0 ? tui.c_str() : d < 0 ? desktop.c_str() : floor.c_str());
+      return 2;
+    }
+    tuiTimes.push_back(t);
+    desktopTimes.push_back(d);
+    floorTimes.push_back(f);
+  }
+  std::string cleanup = std::string("rm -rf -- '") + config + "'";
+  if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", config);
+  double t = Median(tuiTimes), d = Median(desktopTimes), f = Median(floorTimes);
+  double ratio = d / t;
+  std::printf("start to first frame (median of %d rounds)\n", kRounds);
+  std::printf("  terminal (pty)            %7.1f ms\n", t * 1000);
+  std::printf("  desktop (offscreen)       %7.1f ms  x%.2f the terminal (limit x%.1f) %s\n", d * 1000, ratio, kLimit,
+              ratio <= kLimit ? "ok" : "MISSED");
+  std::printf("  bare Qt window (floor)    %7.1f ms  x%.2f the terminal; the desktop is x%.2f the floor\n", f * 1000,
+              f / t, d / f);
+  return ratio <= kLimit ? 0 : 1;
+}
