@@ -59,6 +59,10 @@ for n in ${VORKANE_XVFB_DISPLAYS:-91 92 93}; do
 done
 [ -n "$xvfb" ] || fail "no X server could be started on displays ${VORKANE_XVFB_DISPLAYS:-91 92 93}"
 
+# Under the sanitizers: what the system's D-Bus library keeps for the process's life (Qt
+# talks to the session bus on X11) is not ours to free.
+printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
