@@ -14,7 +14,9 @@
 #include "platform/os_console.h"
 #include "platform/os_paths.h"
 #include "ui/script/script_driver.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "hosts/win32/win32_machine.h"
+#else
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
 #include "ui/tui/tui.h"
@@ -133,8 +135,7 @@ int main(int argc, char** argv) {
     });
   } else {
 #ifdef _WIN32
-    std::fprintf(stderr, "vorkane: this build runs on simulated machines only (--scenario)\n");
-    return 2;
+    session.AdoptHost(std::make_unique<vk::win32::Win32Machine>());
 #else
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
     live.SetManualPage(ManualPage(live));

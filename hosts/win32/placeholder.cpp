@@ -1,1 +1,0 @@
-// The live Windows machine (not yet built): this folder holds the host.
