@@ -1,0 +1,26 @@
+// Windows calls the Windows host's tests need for their fixtures, behind plain types (the
+// tests that include the host's headers cannot include <windows.h>).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vk::unit::win32 {
+
+// Registers (or with an empty driver removes) a user data source in the driver
+// manager's registry keys, with the given values of its own key.
+void SetUserOdbcSource(const std::string& name, const std::string& driver,
+                       const std::vector<std::pair<std::string, std::string>>& values);
+
+// The clipboard's text in the given form (13 CF_UNICODETEXT, 1 CF_TEXT), as UTF-8.
+std::string ClipboardText(unsigned format);
+
+// Sets a file's last-write time to the given local time.
+bool SetLocalWriteTime(const std::string& path, int year, int month, int day, int hour, int minute,
+                       int second);
+
+uint32_t CurrentProcessId();
+std::string TempFolder();
+
+}  // namespace vk::unit::win32

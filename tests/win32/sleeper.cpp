@@ -1,0 +1,32 @@
+// A program of the Windows tests, run inside the test's own Wine prefix:
+//   vksleeper            waits (up to a minute) to be listed and ended by the tests
+//   vksleeper version F  prints F's file version as GetFileVersionInfoW gives it
+//                        ("a.b.c.d"), or "none"
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "version") == 0) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(argv[2], &ignored);
+    std::vector<char> block(size ? size : 1);
+    void* value = nullptr;
+    UINT length = 0;
+    if (size == 0 || !GetFileVersionInfoA(argv[2], 0, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO)) {
+      std::printf("none\n");
+      return 0;
+    }
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+    std::printf("%u.%u.%u.%u\n", static_cast<unsigned>(HIWORD(info->dwFileVersionMS)),
+                static_cast<unsigned>(LOWORD(info->dwFileVersionMS)),
+                static_cast<unsigned>(HIWORD(info->dwFileVersionLS)),
+                static_cast<unsigned>(LOWORD(info->dwFileVersionLS)));
+    return 0;
+  }
+  Sleep(60000);
+  return 0;
+}
