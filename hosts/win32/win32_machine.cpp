@@ -301,7 +301,7 @@ BOOL Win32Machine::SetClipboardData(UINT format, HGLOBAL mem) {
   // The program's block stays its own; the system clipboard gets a copy as Unicode text.
   bool placed = options_.clipboard ? options_.clipboard(clipboard_) : PutClipboardText(clipboard_);
   if (!placed) Notify(NoticeKind::kActionFailed, "The clipboard could not take the text");
-  if (Hooks().clipboardText) Hooks().clipboardText(clipboard_);
+  if (CurrentFrontEndHooks().clipboardText) CurrentFrontEndHooks().clipboardText(clipboard_);
   return TRUE;
 }
 

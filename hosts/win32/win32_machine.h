@@ -13,6 +13,8 @@
 
 #include "hosts/win32/process_control.h"
 #include "hosts/win32/win_api.h"
+#include "platform/call_log.h"
+#include "platform/frontend_hooks.h"
 #include "platform/global_memory.h"
 #include "platform/system.h"
 
@@ -37,7 +39,7 @@ std::string ComposeOdbcDocument(const std::vector<OdbcSource>& user, const std::
 // A module name: the file name (after the last "\" or "/") up to its first ".", upper-cased.
 std::string ModuleNameOf(const std::string& path);
 
-class Win32Machine : public SystemServices {
+class Win32Machine : public SystemServices, public CallLog {
  public:
   explicit Win32Machine(Win32MachineOptions options = {});
   ~Win32Machine() override;
