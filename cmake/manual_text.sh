@@ -1,0 +1,6 @@
+#!/bin/sh
+# Formats the manual page as plain text with Windows line ends (for the Windows zip):
+#   manual_text.sh PAGE OUTPUT
+set -e
+groff -man -Tascii -P-cbou "$1" | sed 's/$/\r/' > "$2.new"
+mv "$2.new" "$2"
