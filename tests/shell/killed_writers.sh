@@ -56,9 +56,12 @@ while [ $kills -lt "$rounds" ] && [ $SECONDS -lt $deadline ]; do
 done
 
 left=$(find "$work/root/C/WINDOWS" -name '.VORKANE.INI.tmp-*' | wc -l)
+# Where the file system cannot make unnamed files, a writer killed before its rename
+# leaves a named copy like this one; the kills above rarely hit that window.
+cp "$profile" "$work/root/C/WINDOWS/.VORKANE.INI.tmp-0123456789abcdef"
 run "$work/a"
 after=$(find "$work/root/C/WINDOWS" -name '.VORKANE.INI.tmp-*' | wc -l)
-echo "$kills writers killed; $torn left a torn profile; $left temporaries left, $after after the next write"
-[ $kills -ge 50 ] || { echo "too few rounds"; exit 1; }
+echo "$kills writers killed; $torn left a torn profile; $left temporaries left (and one planted), $after after the next write"
+[ $kills -ge $((rounds < 50 ? rounds : 50)) ] || { echo "too few rounds"; exit 1; }
 cmp -s "$profile" "$work/version_a" || { echo "the next write did not give the new version"; exit 1; }
 [ $torn -eq 0 ] && [ "$after" -eq 0 ]
