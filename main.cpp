@@ -19,6 +19,7 @@
 #else
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
+#include "ui/cli/commands.h"
 #include "ui/tui/tui.h"
 #endif
 
@@ -31,6 +32,10 @@ struct SessionEnded {
 
 const char kUsage[] =
     "Usage: vorkane [--scenario FILE] [--script FILE|-]\n"
+#ifndef _WIN32
+    "       vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
+    "       vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--format text|json]\n"
+#endif
     "Watch the programs and libraries loaded on this machine.\n"
     "\n"
     "  --scenario FILE  run on a simulated machine described by FILE instead of this one\n"
@@ -43,7 +48,8 @@ const char kUsage[] =
     "Without --script the window opens. Settings live in %APPDATA%\\Vorkane on this\n"
     "machine. The manual beside vorkane.exe has the pages, the options and the files.\n";
 #else
-    "Without --script the terminal interface starts. Settings live in\n"
+    "Without --script the terminal interface starts. The commands snapshot and compare\n"
+    "run without it (see vorkane snapshot --help, vorkane compare --help). Settings live in\n"
     "$XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
     "See vorkane(1) for the pages, the options and the files.\n";
 
@@ -52,6 +58,48 @@ std::string ManualPage(const vk::linuxhost::LinuxMachine& machine) {
   // from its build folder.
   return vk::linuxhost::FindManualPage(machine.ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
                                        VORKANE_SOURCE_DIR "/docs/vorkane.1");
+}
+#endif
+
+// The list capacities a scenario gives.
+vk::fw::ListCapacityFn ListCapacities(vk::sim::SimMachine& sim) {
+  return [&sim](int dialog, int control, int& capacity, bool& errSpace) {
+    auto c = sim.ListCapacity(dialog, control);
+    if (!c) return false;
+    capacity = *c;
+    errSpace = sim.ListOutOfSpace(dialog, control);
+    return true;
+  };
+}
+
+#ifndef _WIN32
+// `vorkane snapshot ...` and `vorkane compare ...`: a command asks for the machine, then
+// runs the program on it (behind a host of its own) with its own front end.
+int RunCommand(const std::vector<std::string>& args) {
+  std::unique_ptr<vk::sim::SimMachine> sim;
+  std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  // The session from the start: the commands read the templates before anything runs.
+  vk::VorkaneSession session;
+  vk::cli::CommandHooks hooks;
+  hooks.makeHost = [&](const std::string& scenario, std::string& error) -> vk::SystemServices* {
+    if (!scenario.empty()) {
+      sim = vk::sim::SimMachine::Load(scenario, error);
+      return sim.get();
+    }
+    live = std::make_unique<vk::linuxhost::LinuxMachine>();
+    live->SetManualPage(ManualPage(*live));
+    return live.get();
+  };
+  hooks.runApplication = [&](vk::SystemServices& host, vk::fw::FrontEnd& frontEnd) {
+    session.SetHost(host);
+    if (sim) session.SetListCapacities(ListCapacities(*sim));
+    session.SetFrontEnd(frontEnd);
+    CVorkaneApp& app = session.StartApp<CVorkaneApp>();
+    vk::System().BeginAction();
+    app.InitInstance();
+    vk::System().EndAction();
+  };
+  return vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
 }
 #endif
 
@@ -83,6 +131,9 @@ int main(int argc, char** argv) {
   vk::os::PrepareStandardStreams();
   std::vector<std::string> argList = vk::os::CommandLineArguments(argc, argv);
   int count = static_cast<int>(argList.size());
+#ifndef _WIN32
+  if (count > 0 && vk::cli::IsCommand(argList[0])) return RunCommand(argList);
+#endif
   std::string scenario, script;
   bool haveScript = false;
   for (int i = 0; i < count; ++i) {
@@ -126,13 +177,7 @@ int main(int argc, char** argv) {
     }
     machine->onExitWindows = [](DWORD code) { throw SessionEnded{code}; };
     sim = &session.AdoptHost(std::move(machine));
-    session.SetListCapacities([sim](int dialog, int control, int& capacity, bool& errSpace) {
-      auto c = sim->ListCapacity(dialog, control);
-      if (!c) return false;
-      capacity = *c;
-      errSpace = sim->ListOutOfSpace(dialog, control);
-      return true;
-    });
+    session.SetListCapacities(ListCapacities(*sim));
   } else {
 #ifdef _WIN32
     session.AdoptHost(std::make_unique<vk::win32::Win32Machine>());

@@ -9,6 +9,9 @@
 #                  (used when VORKANE_CASE_SYSTEM=win32)
 #   --- stderr     the expected standard error (optional; checked only when present)
 #   --- status N   the expected exit status (default 0)
+#   --- file NAME  a file the command reads, put in the folder the command runs in
+#   --- filter     sed -E expressions applied to standard output before it is compared
+#                  (for values that change from run to run, such as a time stamp)
 # Lines before the first section are comments.
 set -u
 vorkane=$1
@@ -20,6 +23,7 @@ awk -v dir="$work" '
   /^--- / {
     sec = $2
     if (sec == "status") { print $3 > (dir "/status"); sec = "" }
+    else if (sec == "file") { out = dir "/" $3; printf "" > out }
     else { out = dir "/" sec; printf "" > out }
     next
   }
@@ -58,6 +62,7 @@ if [ "${VORKANE_CASE_SYSTEM:-}" = win32 ]; then
   sed -i "s|[A-Za-z]:[\\\\/]$dos|@W|g" "$work/out" "$work/err"
 fi
 sed -i "s|$work|@W|g" "$work/out" "$work/err"
+[ -f "$work/filter" ] && sed -E -i -f "$work/filter" "$work/out"
 if ! diff -u "$work/expect" "$work/out" > "$work/diff"; then
   echo "standard output differs from the expectation:"; cat "$work/diff"; ok=0
 fi

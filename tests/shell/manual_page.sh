@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The manual page formats without warnings and documents every option of --help.
+# The manual page formats without warnings and documents every option of --help, the
+# commands' included.
 # Arguments: the vorkane binary, the source folder. Needs groff (groff-base).
 set -u
 . "$(dirname "$0")/lib/skip.sh"
@@ -14,7 +15,8 @@ fi
 
 text=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
 status=0
-for option in $("$vorkane" --help | grep -o -- '--[a-z]*' | sort -u); do
+for option in $({ "$vorkane" --help; "$vorkane" snapshot --help; "$vorkane" compare --help; } |
+                grep -o -- '--[a-z]*' | sort -u); do
   if ! grep -q -- "$option" <<< "$text"; then
     echo "the manual page does not mention $option"; status=1
   fi

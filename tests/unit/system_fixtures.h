@@ -16,6 +16,7 @@
 #include "platform/framework/frontend.h"
 #include "platform/framework/wnd.h"
 #include "platform/call_log.h"
+#include "platform/forwarding_host.h"
 #include "platform/system.h"
 
 namespace vk::systest {
@@ -24,9 +25,9 @@ namespace vk::systest {
 // machine itself does not log, in one sequence with the machine's own log lines. It can
 // also play a host with another directory separator, a lock that fails or a clipboard
 // that refuses the block.
-class RecordingHost : public SystemServices, public CallLog {
+class RecordingHost : public ForwardingHost, public CallLog {
  public:
-  explicit RecordingHost(sim::SimMachine& machine) : m_(machine) {}
+  explicit RecordingHost(sim::SimMachine& machine) : ForwardingHost(machine), m_(machine) {}
 
   char separator = '\\';
   bool failLock = false;
@@ -41,19 +42,6 @@ class RecordingHost : public SystemServices, public CallLog {
     return out;
   }
 
-  bool TaskFirst(TASKENTRY& e) override { return m_.TaskFirst(e); }
-  bool TaskNext(TASKENTRY& e) override { return m_.TaskNext(e); }
-  BOOL TerminateApp(HTASK t, UINT f) override { return m_.TerminateApp(t, f); }
-  bool ModuleFirst(MODULEENTRY& e) override { return m_.ModuleFirst(e); }
-  bool ModuleNext(MODULEENTRY& e) override { return m_.ModuleNext(e); }
-  HMODULE GetModuleHandle(const std::string& n) override { return m_.GetModuleHandle(n); }
-  int FreeModule(HMODULE h) override { return m_.FreeModule(h); }
-  uint64_t GetFreeSpace(UINT f) override { return m_.GetFreeSpace(f); }
-  int GetNumTasks() override { return m_.GetNumTasks(); }
-  UINT WinExec(const std::string& c, int s) override { return m_.WinExec(c, s); }
-  BOOL ExitWindows(DWORD c, UINT r) override { return m_.ExitWindows(c, r); }
-  DWORD GetFileVersionInfoSize(const std::string& p) override { return m_.GetFileVersionInfoSize(p); }
-  BOOL GetFileVersionInfo(const std::string& p, DWORD s, void* d) override { return m_.GetFileVersionInfo(p, s, d); }
   HGLOBAL GlobalAlloc(UINT flags, size_t bytes) override {
     HGLOBAL h = m_.GlobalAlloc(flags, bytes);
     Note("GlobalAlloc 0x" + Hex(flags) + " " + std::to_string(bytes) + " -> " + std::to_string(h));
@@ -71,12 +59,6 @@ class RecordingHost : public SystemServices, public CallLog {
     Note("GlobalFree " + std::to_string(h));
     return m_.GlobalFree(h);
   }
-  size_t GlobalSize(HGLOBAL h) override { return m_.GlobalSize(h); }
-  int DosOpen(const std::string& p) override { return m_.DosOpen(p); }
-  bool DosGetFileTime(int h, WORD& d, WORD& t) override { return m_.DosGetFileTime(h, d, t); }
-  void DosClose(int h) override { m_.DosClose(h); }
-  BOOL OpenClipboard(HWND_ID o) override { return m_.OpenClipboard(o); }
-  BOOL EmptyClipboard() override { return m_.EmptyClipboard(); }
   BOOL SetClipboardData(UINT f, HGLOBAL h) override {
     // What the block holds when it is handed over: its size and the bytes up to the NUL.
     Note("block size " + std::to_string(m_.GlobalSize(h)));
@@ -86,22 +68,7 @@ class RecordingHost : public SystemServices, public CallLog {
     }
     return m_.SetClipboardData(f, h);
   }
-  BOOL CloseClipboard() override { return m_.CloseClipboard(); }
-  HWND_ID FindWindow(const char* c, const std::string& t) override { return m_.FindWindow(c, t); }
-  HWND_ID SetActiveWindow(HWND_ID w) override { return m_.SetActiveWindow(w); }
-  BOOL PostMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return m_.PostMessage(w, m, wp, lp); }
-  LRESULT SendMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return m_.SendMessage(w, m, wp, lp); }
-  BOOL SetWindowText(HWND_ID w, const std::string& t) override { return m_.SetWindowText(w, t); }
-  void AnsiUpper(std::string& t) override { m_.AnsiUpper(t); }
-  void AnsiLower(std::string& t) override { m_.AnsiLower(t); }
-  bool GetCurrentDirectory(std::string& p) override { return m_.GetCurrentDirectory(p); }
   char DirectorySeparator() const override { return separator; }
-  std::string ProgramPath() const override { return m_.ProgramPath(); }
-  std::string ResolveProfilePath(const std::string& n, bool w) override { return m_.ResolveProfilePath(n, w); }
-  std::string NewLine() const override { return m_.NewLine(); }
-  bool ComposedProfile(const std::string& n, std::string& t) override { return m_.ComposedProfile(n, t); }
-  int MaxFileName() const override { return m_.MaxFileName(); }
-  void ScreenSize(int& w, int& h) const override { m_.ScreenSize(w, h); }
   std::vector<std::string> TakeLog() override { return Take(); }
 
  private:

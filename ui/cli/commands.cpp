@@ -1,0 +1,504 @@
+#include "ui/cli/commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "platform/framework/input.h"
+#include "platform/framework/resources.h"
+#include "platform/framework/wnd.h"
+#include "platform/ini/atomic_file.h"
+#include "platform/ini/engine.h"
+#include "platform/notice.h"
+#include "ui/cli/json.h"
+#include "ui/cli/page_player.h"
+#include "ui/cli/private_host.h"
+
+namespace vk::cli {
+namespace {
+
+// Templates and control ids of the pages the commands drive.
+constexpr int kConfigDialog = 103, kCompareDialog = 111;
+constexpr int kOptionsDisplay = 1026, kOptionsCompare = 1024, kOptionsSaveAs = 1028;
+constexpr int kConfigFilter = 1017, kConfigSaveAs = 1008;
+constexpr int kCompareType = 1031, kCompareFilter = 1019, kCompareLoad = 1022, kCompareView = 1020,
+              kCompareStore = 1123;
+constexpr int kPromptFile = 1027, kPromptSection = 1028, kPromptEntry = 1029;
+constexpr int kSaveAsMaster = 1;
+
+const char* const kDetailNames[] = {"date", "time", "signature", "structure", "file-version", "product-version"};
+
+const char kSnapshotUsage[] =
+    "Usage: vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
+    "Take the snapshot that the Config page saves as the Master list: every loaded module\n"
+    "that passes the filter, with one file detail. It is written as an INI document, section\n"
+    "[Snapshot] with the keys List, Host, Taken (UTC), Details and Filter.\n"
+    "\n"
+    "  --details KIND   the file detail: date (default), time, signature, structure,\n"
+    "                   file-version, product-version\n"
+    "  --filter TYPE    the module types: *.* (default), *.cpl, *.dll, *.drv, *.exe,\n"
+    "                   *.exe;*.dll, *.fon;*.fot, *.ocx, *.scr, *.vbx, or the index 0 to 9\n"
+    "  --scenario FILE  take it on the simulated machine that FILE describes\n"
+    "  -o FILE, --output FILE\n"
+    "                   write the document to FILE (replaced whole, at once) instead of\n"
+    "                   standard output\n"
+    "  --help           show this help and exit\n"
+    "\n"
+    "Your settings and stored lists are neither used nor changed.\n"
+    "Exit status: 0, or 2 on an error.\n";
+
+const char kCompareUsage[] =
+    "Usage: vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--section NAME]\n"
+    "                       [--key NAME] [--format text|json] [--scenario FILE]\n"
+    "Load the lists of the files MASTER and SLAVE as the Compare page loads them, compare\n"
+    "them as it does, and print the Compared list, one entry a line.\n"
+    "\n"
+    "  --rule 1         the master entries that have no identical slave entry (default)\n"
+    "  --rule 0         the master entries that have one\n"
+    "  --filter TYPE    only entries of these module types, as for vorkane snapshot\n"
+    "  --section NAME   the section of the lists in both files (default: [Snapshot], as\n"
+    "                   vorkane snapshot writes it, else [Master] in MASTER and [Slave] in\n"
+    "                   SLAVE, as in the program's own profile)\n"
+    "  --key NAME       the key of the lists (default: List)\n"
+    "  --format text    entries in display form, tabs between the columns (default)\n"
+    "  --format json    one JSON object a line: {\"entry\": ..., \"detail\": ..., \"name\": ...}\n"
+    "  --scenario FILE  compare on the simulated machine that FILE describes\n"
+    "  --help           show this help and exit\n"
+    "\n"
+    "Your settings and stored lists are neither used nor changed.\n"
+    "Exit status: 0 when the Compared list is empty, 1 when it holds entries, 2 on an error.\n";
+
+// The command line of one command: options with their values, and the other words.
+struct Arguments {
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<std::string> operands;
+};
+
+struct OptionSpec {
+  const char* name;   // "--details"
+  const char* alias;  // "-o", or nullptr
+  bool help;          // --help: takes no value
+};
+
+// Usage errors say what is wrong and where to look.
+int UsageError(std::ostream& err, const std::string& command, const std::string& reason) {
+  err << "vorkane: " << reason << "\nTry 'vorkane " << command << " --help'.\n";
+  return 2;
+}
+
+bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, Arguments& parsed,
+           std::string& reason) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word.size() < 2 || word[0] != '-' || word == "--") {
+      if (word == "--") {
+        parsed.operands.insert(parsed.operands.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+        return true;
+      }
+      parsed.operands.push_back(word);
+      continue;
+    }
+    std::string name = word, value;
+    bool inlineValue = false;
+    if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs)
+      if (name == s.name || (s.alias && name == s.alias)) spec = &s;
+    if (!spec) {
+      reason = "unknown option: " + name;
+      return false;
+    }
+    if (spec->help) {
+      parsed.options.emplace_back(spec->name, "");
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        reason = "missing argument for: " + name;
+        return false;
+      }
+      value = args[++i];
+    }
+    parsed.options.emplace_back(spec->name, value);
+  }
+  return true;
+}
+
+std::optional<std::string> Option(const Arguments& a, const std::string& name) {
+  std::optional<std::string> found;
+  for (const auto& [n, v] : a.options)
+    if (n == name) found = v;  // the last one counts
+  return found;
+}
+
+// The filter box's items, as the page templates give them.
+std::vector<std::string> FilterNames(int dialog, int control) {
+  if (const auto* t = vk::fw::FindDialog(dialog))
+    for (const auto& c : t->controls)
+      if (c.id == control) return c.items;
+  return {};
+}
+
+// An item given by its text or by its index.
+std::optional<int> Pick(const std::string& text, const std::vector<std::string>& names) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (text == names[i]) return static_cast<int>(i);
+  if (!text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos) {
+    int n = std::stoi(text);
+    if (n < static_cast<int>(names.size())) return n;
+  }
+  return std::nullopt;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+std::string UtcNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// Replaces a whole file at once, under the profile engine's lock, with the engine's
+// reasons for a failure.
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+  auto fail = [&](const char* fallback) {
+    reason = errno != 0 ? std::strerror(errno) : fallback;
+    return false;
+  };
+  errno = 0;
+  auto target = vk::ini::detail::ResolveWriteTarget(path);
+  if (!target) return fail("too many levels of symbolic links");
+  errno = 0;
+  auto lock = vk::ini::detail::FileLock::Acquire(*target);
+  if (!lock) return fail("cannot be locked");
+  errno = 0;
+  if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
+  return true;
+}
+
+// Reads a profile file the user named, or says why it cannot be read.
+std::optional<vk::ini::Document> ReadUserFile(const std::string& path, std::string& reason) {
+  std::string text;
+  errno = 0;
+  switch (vk::ini::detail::ReadWholeFile(path, text)) {
+    case vk::ini::detail::ReadStatus::kOk:
+      return vk::ini::Document::Parse(text);
+    case vk::ini::detail::ReadStatus::kMissing:
+      reason = std::strerror(ENOENT);
+      return std::nullopt;
+    case vk::ini::detail::ReadStatus::kError:
+      reason = errno != 0 ? std::strerror(errno) : "not a regular file";
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The private host over the real one, and the run of the application on it. Profile
+// writes that fail are reported, as a page does not report them.
+class PrivateRun {
+ public:
+  explicit PrivateRun(SystemServices& host) : privateHost_(host) {
+    notices_ = vk::AddNoticeSink([this](const vk::Notice& n) {
+      if (n.kind == vk::NoticeKind::kWriteFailed && writeFailure_.empty()) writeFailure_ = n.text;
+    });
+  }
+  ~PrivateRun() {
+    vk::RemoveNoticeSink(notices_);
+    vk::fw::SetFrontEnd(nullptr);
+    vk::SetSystem(&real_);
+  }
+  PrivateRun(const PrivateRun&) = delete;
+  PrivateRun& operator=(const PrivateRun&) = delete;
+
+  PrivateProfileHost& Host() { return privateHost_; }
+
+  // Runs the application with `player` as its user; false with the reason of the first
+  // failure (a step, a message box, a failed write).
+  bool Run(const CommandHooks& hooks, PagePlayer& player, std::string& reason) {
+    if (!privateHost_.Ok(reason)) return false;
+    vk::SetSystem(&privateHost_);
+    vk::fw::SetFrontEnd(&player);
+    vk::System().BeginAction();
+    hooks.runApplication();
+    vk::System().EndAction();
+    reason = !player.Failure().empty() ? player.Failure() : writeFailure_;
+    return reason.empty();
+  }
+
+  // The application profile's document in the private folder.
+  vk::ini::Document Profile() {
+    auto text = vk::ini::ReadFile(privateHost_.ResolveProfilePath(AfxGetApp()->m_pszProfileName, false));
+    return vk::ini::Document::Parse(text ? *text : "");
+  }
+
+ private:
+  SystemServices& real_ = vk::System();  // put back afterwards
+  PrivateProfileHost privateHost_;
+  std::string writeFailure_;
+  int notices_ = 0;
+};
+
+// The machine of --scenario, or this one; nullptr after saying why not.
+SystemServices* MakeHost(const CommandHooks& hooks, const Arguments& a, std::ostream& err) {
+  std::string reason;
+  SystemServices* host = hooks.makeHost(Option(a, "--scenario").value_or(""), reason);
+  if (!host) {
+    err << "vorkane: " << reason << '\n';
+    return nullptr;
+  }
+  vk::SetSystem(host);
+  return host;
+}
+
+// Steps share one form: each input action, stopping at the first that fails.
+struct Steps {
+  std::string& error;
+  bool ok = true;
+  Steps& Tab(const char* name) { return Do([&] { return vk::fw::ActivateTab(name, error); }); }
+  Steps& Select(int id, int item) { return Do([&] { return vk::fw::Select(id, item, error); }); }
+  Steps& Click(int id) { return Do([&] { return vk::fw::Click(id, error); }); }
+  Steps& Type(int id, const std::string& text) { return Do([&] { return vk::fw::Type(id, text, error); }); }
+  template <typename F>
+  Steps& Do(F step) {
+    if (ok) ok = step();
+    return *this;
+  }
+};
+
+int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
+             std::ostream& err) {
+  Arguments a;
+  std::string reason;
+  if (!Parse(args, {{"--details", nullptr, false}, {"--filter", nullptr, false}, {"--scenario", nullptr, false},
+                    {"--output", "-o", false}, {"--help", "-h", true}},
+             a, reason))
+    return UsageError(err, "snapshot", reason);
+  if (Option(a, "--help")) {
+    out << kSnapshotUsage;
+    return 0;
+  }
+  if (!a.operands.empty()) return UsageError(err, "snapshot", "unexpected argument: " + a.operands[0]);
+
+  std::vector<std::string> details(std::begin(kDetailNames), std::end(kDetailNames));
+  auto kind = Pick(Option(a, "--details").value_or("date"), details);
+  if (!kind) return UsageError(err, "snapshot", "unknown detail kind: " + *Option(a, "--details"));
+  std::vector<std::string> filters = FilterNames(kConfigDialog, kConfigFilter);
+  auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
+  if (!filter) return UsageError(err, "snapshot", "unknown file type: " + *Option(a, "--filter"));
+  std::string output = Option(a, "--output").value_or("-");
+
+  std::string taken = UtcNow();
+  SystemServices* host = MakeHost(hooks, a, err);
+  if (!host) return 2;
+  PrivateRun run(*host);
+  PagePlayer player;
+  player.sheetSteps = [&](std::string& error) {
+    // The Options page picks the detail and the Master list as the save target; the
+    // Config page's SaveAs then saves Memory Files through the filter.
+    return Steps{error}
+        .Tab("Options")
+        .Select(kOptionsDisplay, *kind)
+        .Select(kOptionsSaveAs, kSaveAsMaster)
+        .Tab("Config")
+        .Select(kConfigFilter, *filter)
+        .Click(kConfigSaveAs)
+        .ok;
+  };
+  if (!run.Run(hooks, player, reason)) {
+    err << "vorkane: snapshot: " << reason << '\n';
+    return 2;
+  }
+  auto list = run.Profile().Get("Master", "List");
+  if (!list) {
+    err << "vorkane: snapshot: the Config page saved no Master list\n";
+    return 2;
+  }
+
+  vk::ini::Document doc = vk::ini::Document::Parse("");
+  doc.Set("Snapshot", "List", *list);
+  doc.Set("Snapshot", "Host", HostName());
+  doc.Set("Snapshot", "Taken", taken);
+  doc.Set("Snapshot", "Details", kDetailNames[*kind]);
+  doc.Set("Snapshot", "Filter", filters[static_cast<size_t>(*filter)]);
+  if (output == "-") {
+    out << doc.Serialize();
+    out.flush();
+    if (!out) {
+      err << "vorkane: standard output: write failed\n";
+      return 2;
+    }
+    return 0;
+  }
+  if (!WriteWholeFile(output, doc.Serialize(), reason)) {
+    err << "vorkane: " << output << ": " << reason << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+// Where a list stands in a file: the section and key given, or the usual places.
+struct ListPlace {
+  std::string section, key;
+};
+
+std::optional<ListPlace> FindList(const vk::ini::Document& doc, const std::vector<ListPlace>& places) {
+  for (const ListPlace& p : places)
+    if (doc.Get(p.section, p.key)) return p;
+  return std::nullopt;
+}
+
+std::string PlacesText(const std::vector<ListPlace>& places) {
+  std::string text;
+  for (size_t i = 0; i < places.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == places.size() ? " or " : ", ") + ("[" + places[i].section + "] " + places[i].key);
+  return text;
+}
+
+int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
+            std::ostream& err) {
+  Arguments a;
+  std::string reason;
+  if (!Parse(args, {{"--rule", nullptr, false}, {"--filter", nullptr, false}, {"--section", nullptr, false},
+                    {"--key", nullptr, false}, {"--format", nullptr, false}, {"--scenario", nullptr, false},
+                    {"--help", "-h", true}},
+             a, reason))
+    return UsageError(err, "compare", reason);
+  if (Option(a, "--help")) {
+    out << kCompareUsage;
+    return 0;
+  }
+  if (a.operands.size() != 2)
+    return UsageError(err, "compare", a.operands.size() < 2 ? "a MASTER and a SLAVE file are needed"
+                                                            : "unexpected argument: " + a.operands[2]);
+  std::string rule = Option(a, "--rule").value_or("1");
+  if (rule != "0" && rule != "1") return UsageError(err, "compare", "the rule is 0 or 1, not " + rule);
+  std::vector<std::string> filters = FilterNames(kCompareDialog, kCompareFilter);
+  auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
+  if (!filter) return UsageError(err, "compare", "unknown file type: " + *Option(a, "--filter"));
+  std::string format = Option(a, "--format").value_or("text");
+  if (format != "text" && format != "json")
+    return UsageError(err, "compare", "the format is text or json, not " + format);
+
+  // Both lists must be found before anything runs: a missing one is an error, never an
+  // empty list that would compare as "no difference".
+  std::string key = Option(a, "--key").value_or("List");
+  auto section = Option(a, "--section");
+  const char* const ownSection[] = {"Master", "Slave"};
+  ListPlace found[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string& file = a.operands[static_cast<size_t>(i)];
+    std::vector<ListPlace> places;
+    if (section) {
+      places = {{*section, key}};
+    } else {
+      places = {{"Snapshot", key}, {ownSection[i], key}};
+    }
+    auto doc = ReadUserFile(file, reason);
+    if (!doc) {
+      err << "vorkane: " << file << ": " << reason << '\n';
+      return 2;
+    }
+    auto place = FindList(*doc, places);
+    if (!place) {
+      err << "vorkane: " << file << ": no list at " << PlacesText(places) << '\n';
+      return 2;
+    }
+    found[i] = *place;
+  }
+
+  SystemServices* host = MakeHost(hooks, a, err);
+  if (!host) return 2;
+  PrivateRun run(*host);
+  // The page reaches the two files by bare names that stand for them.
+  const char* const alias[] = {"vorkane-master.ini", "vorkane-slave.ini"};
+  for (int i = 0; i < 2; ++i) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(a.operands[static_cast<size_t>(i)], ec);
+    run.Host().Alias(alias[i], ec ? a.operands[static_cast<size_t>(i)] : absolute.string());
+  }
+
+  std::vector<std::string> shown, stored;
+  int loading = 0;
+  PagePlayer player;
+  int prompts = 0;
+  player.dialogSteps = [&](CDialog&, std::string& error) {
+    // The location prompt of a Load: the file, section and key of the list.
+    ++prompts;
+    const ListPlace& place = found[loading];
+    return Steps{error}
+        .Type(kPromptFile, alias[loading])
+        .Type(kPromptSection, place.section)
+        .Type(kPromptEntry, place.key)
+        .Click(IDOK)
+        .ok;
+  };
+  player.sheetSteps = [&](std::string& error) {
+    // A remembered file name, so the prompt opens even where the machine has no current
+    // directory to propose.
+    for (int i = 0; i < 2; ++i) AfxGetApp()->WriteProfileString(ownSection[i], "Load File", alias[i]);
+    Steps steps{error};
+    steps.Tab("Options");
+    // The rule is the Options page's check box.
+    steps.Do([&] {
+      auto* box = static_cast<CButton*>(vk::fw::FindControl(kOptionsCompare));
+      return (box->GetCheck() == 1) == (rule == "1") || vk::fw::Click(kOptionsCompare, error);
+    });
+    steps.Tab("Compare");
+    for (loading = 0; loading < 2 && steps.ok; ++loading)
+      steps.Select(kCompareType, 1 + loading).Click(kCompareLoad);
+    if (steps.ok && prompts != 2) {
+      error = "the Compare page did not ask where to load from";
+      return false;
+    }
+    steps.Select(kCompareType, 0).Select(kCompareFilter, *filter);
+    if (!steps.ok) return false;
+    auto* view = static_cast<CListBox*>(vk::fw::FindControl(kCompareView));
+    auto* store = static_cast<CListBox*>(vk::fw::FindControl(kCompareStore));
+    // An empty Compared list shows the placeholder, which is no entry.
+    if (store->GetCount() > 0) {
+      for (int i = 0; i < view->GetCount(); ++i) shown.push_back(view->ItemText(i));
+      for (int i = 0; i < store->GetCount(); ++i) stored.push_back(store->ItemText(i));
+    }
+    return true;
+  };
+  if (!run.Run(hooks, player, reason)) {
+    err << "vorkane: compare: " << reason << '\n';
+    return 2;
+  }
+
+  if (format == "json") {
+    for (const std::string& entry : stored) out << EntryJson(entry) << '\n';
+  } else {
+    for (const std::string& line : shown) out << line << '\n';
+  }
+  out.flush();
+  return stored.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+bool IsCommand(const std::string& word) { return word == "snapshot" || word == "compare"; }
+
+int RunCommand(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
+               std::ostream& err) {
+  if (args.empty()) return 2;
+  return args[0] == "snapshot" ? Snapshot(args, hooks, out, err) : Compare(args, hooks, out, err);
+}
+
+}  // namespace vk::cli

@@ -1,0 +1,35 @@
+// The automation commands: `vorkane snapshot` and `vorkane compare`. Both drive the
+// program's own pages through the input layer, headless and in a private profile, so
+// their results are the pages' results.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/framework/frontend.h"
+#include "platform/system.h"
+
+namespace vk::cli {
+
+// What the program gives the commands: how to make the host for `--scenario FILE` (an
+// empty name: this machine) and how to run the application on it.
+struct CommandHooks {
+  // The host, or nullptr with the reason to print (a scenario's `file:line: reason`).
+  // The host stays alive for the rest of the run.
+  std::function<SystemServices*(const std::string& scenario, std::string& error)> makeHost;
+  // Runs the application on `host` with `frontEnd` as its user, in a run session of its
+  // own: the sheet opens, the front end plays the user, the sheet closes.
+  std::function<void(SystemServices& host, vk::fw::FrontEnd& frontEnd)> runApplication;
+};
+
+// True for a first argument that names a command.
+bool IsCommand(const std::string& word);
+
+// Runs the command in args[0] with the words after it. Exit status: snapshot 0 or 2;
+// compare 0 (the Compared list is empty), 1 (it holds entries) or 2 (an error).
+int RunCommand(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace vk::cli

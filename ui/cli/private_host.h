@@ -1,0 +1,37 @@
+// The host as the automation commands see it: every service is the real host's, except
+// that bare profile names (the application profile, "vorkane.ini") live in a private
+// folder of this run. The user's settings, stored lists and window position are never
+// read or written, and a run leaves nothing behind.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/forwarding_host.h"
+
+namespace vk::cli {
+
+class PrivateProfileHost final : public ForwardingHost {
+ public:
+  // Makes a fresh private folder; Ok() is false (with a reason) when that fails.
+  explicit PrivateProfileHost(SystemServices& host);
+  ~PrivateProfileHost() override;
+  PrivateProfileHost(const PrivateProfileHost&) = delete;
+  PrivateProfileHost& operator=(const PrivateProfileHost&) = delete;
+
+  bool Ok(std::string& error) const;
+  // A bare name that stands for a file of the real file system (a path as the user gave
+  // it on the command line), so a page can be pointed at it whatever the host's paths.
+  void Alias(const std::string& bareName, const std::string& path);
+
+  std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
+
+ private:
+  static std::string Key(const std::string& bareName);
+
+  std::string folder_;
+  std::string error_;
+  std::map<std::string, std::string> aliases_;
+};
+
+}  // namespace vk::cli
