@@ -19,6 +19,8 @@ if [ "${1:-}" = "--tests" ]; then
   command -v man >/dev/null 2>&1 || missing+=(man-db)
   command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
   dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
+  # The fleet example's test: ansible-playbook.
+  command -v ansible-playbook >/dev/null 2>&1 || missing+=(ansible-core)
   # The desktop window and its tests: Qt 6 Widgets, a font for the offscreen platform.
   [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake ] ||
     [ -n "$(find /usr/lib -path '*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake' -print -quit 2>/dev/null)" ] ||

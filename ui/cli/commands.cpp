@@ -174,8 +174,9 @@ std::string UtcNow() {
   return text;
 }
 
-// Replaces a whole file at once, under the profile engine's lock, with the engine's
-// reasons for a failure.
+// Replaces a whole file at once, as the profile engine replaces a profile: a reader
+// sees the old file or the new one. No lock is needed, as nothing of the old file is
+// kept: of two writers, the last one's file stands whole.
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
   auto fail = [&](const char* fallback) {
     reason = errno != 0 ? std::strerror(errno) : fallback;
@@ -184,9 +185,6 @@ bool WriteWholeFile(const std::string& path, const std::string& text, std::strin
   errno = 0;
   auto target = vk::ini::detail::ResolveWriteTarget(path);
   if (!target) return fail("too many levels of symbolic links");
-  errno = 0;
-  auto lock = vk::ini::detail::FileLock::Acquire(*target);
-  if (!lock) return fail("cannot be locked");
   errno = 0;
   if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
   return true;
@@ -203,6 +201,7 @@ std::optional<vk::ini::Document> ReadUserFile(const std::string& path, std::stri
       reason = std::strerror(ENOENT);
       return std::nullopt;
     case vk::ini::detail::ReadStatus::kError:
+    case vk::ini::detail::ReadStatus::kUnchanged:  // not asked for here
       reason = errno != 0 ? std::strerror(errno) : "not a regular file";
       return std::nullopt;
   }
