@@ -31,6 +31,21 @@ for k in 0 1 2 3 4 5; do
   done
 done
 
+# -o into a pipe writes into it: the pipe must not be replaced by a file (nor would a
+# device such as /dev/null be).
+mkfifo "$work/pipe"
+cat "$work/pipe" > "$work/piped" &
+reader=$!
+timeout 30 "$vorkane" snapshot --scenario "$machine" -o "$work/pipe" 2> "$work/err" ||
+  { echo "FAIL: snapshot into a pipe: $(cat "$work/err")"; fail=1; }
+if [ -p "$work/pipe" ]; then
+  wait $reader
+  grep -q '^\[Snapshot\]$' "$work/piped" || { echo "FAIL: nothing came through the pipe"; fail=1; }
+else
+  echo "FAIL: the pipe was replaced by a file"; fail=1
+  kill $reader 2>/dev/null; wait $reader 2>/dev/null
+fi
+
 # This machine, read only: a list, a snapshot that equals itself, and no settings written.
 if ! timeout 60 "$vorkane" snapshot -o "$work/live.ini" < /dev/null 2> "$work/err"; then
   echo "FAIL: snapshot on this machine: $(cat "$work/err")"; fail=1

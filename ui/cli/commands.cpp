@@ -1,5 +1,7 @@
 #include "ui/cli/commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -174,6 +176,26 @@ std::string UtcNow() {
   return text;
 }
 
+// Writes into what is not a regular file (a pipe, a terminal, /dev/null): replacing it
+// by a new file would destroy a device node or a pipe someone reads.
+bool WriteInto(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
 // Replaces a whole file at once, as the profile engine replaces a profile: a reader
 // sees the old file or the new one. No lock is needed, as nothing of the old file is
 // kept: of two writers, the last one's file stands whole.
@@ -182,6 +204,12 @@ bool WriteWholeFile(const std::string& path, const std::string& text, std::strin
     reason = errno != 0 ? std::strerror(errno) : fallback;
     return false;
   };
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (errno != 0 || !WriteInto(path, text)) return fail("cannot be written");
+    return true;
+  }
   errno = 0;
   auto target = vk::ini::detail::ResolveWriteTarget(path);
   if (!target) return fail("too many levels of symbolic links");
@@ -271,6 +299,14 @@ struct Steps {
   bool ok = true;
   Steps& Tab(const char* name) { return Do([&] { return vk::fw::ActivateTab(name, error); }); }
   Steps& Select(int id, int item) { return Do([&] { return vk::fw::Select(id, item, error); }); }
+  // A choice the box already shows is left alone, as a user would: picking it again
+  // would only refill the page.
+  Steps& Choose(int id, int item) {
+    return Do([&] {
+      auto* box = dynamic_cast<CComboBox*>(vk::fw::FindControl(id));
+      return (box && box->GetCurSel() == item) || vk::fw::Select(id, item, error);
+    });
+  }
   Steps& Click(int id) { return Do([&] { return vk::fw::Click(id, error); }); }
   Steps& Type(int id, const std::string& text) { return Do([&] { return vk::fw::Type(id, text, error); }); }
   template <typename F>
@@ -312,10 +348,10 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     // Config page's SaveAs then saves Memory Files through the filter.
     return Steps{error}
         .Tab("Options")
-        .Select(kOptionsDisplay, *kind)
+        .Choose(kOptionsDisplay, *kind)
         .Select(kOptionsSaveAs, kSaveAsMaster)
         .Tab("Config")
-        .Select(kConfigFilter, *filter)
+        .Choose(kConfigFilter, *filter)
         .Click(kConfigSaveAs)
         .ok;
   };
