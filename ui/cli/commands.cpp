@@ -245,11 +245,7 @@ class PrivateRun {
       if (n.kind == vk::NoticeKind::kWriteFailed && writeFailure_.empty()) writeFailure_ = n.text;
     });
   }
-  ~PrivateRun() {
-    vk::RemoveNoticeSink(notices_);
-    vk::fw::SetFrontEnd(nullptr);
-    vk::SetSystem(&real_);
-  }
+  ~PrivateRun() { vk::RemoveNoticeSink(notices_); }
   PrivateRun(const PrivateRun&) = delete;
   PrivateRun& operator=(const PrivateRun&) = delete;
 
@@ -259,23 +255,12 @@ class PrivateRun {
   // failure (a step, a message box, a failed write).
   bool Run(const CommandHooks& hooks, PagePlayer& player, std::string& reason) {
     if (!privateHost_.Ok(reason)) return false;
-    vk::SetSystem(&privateHost_);
-    vk::fw::SetFrontEnd(&player);
-    vk::System().BeginAction();
-    hooks.runApplication();
-    vk::System().EndAction();
+    hooks.runApplication(privateHost_, player);
     reason = !player.Failure().empty() ? player.Failure() : writeFailure_;
     return reason.empty();
   }
 
-  // The application profile's document in the private folder.
-  vk::ini::Document Profile() {
-    auto text = vk::ini::ReadFile(privateHost_.ResolveProfilePath(AfxGetApp()->m_pszProfileName, false));
-    return vk::ini::Document::Parse(text ? *text : "");
-  }
-
  private:
-  SystemServices& real_ = vk::System();  // put back afterwards
   PrivateProfileHost privateHost_;
   std::string writeFailure_;
   int notices_ = 0;
@@ -289,7 +274,6 @@ SystemServices* MakeHost(const CommandHooks& hooks, const Arguments& a, std::ost
     err << "vorkane: " << reason << '\n';
     return nullptr;
   }
-  vk::SetSystem(host);
   return host;
 }
 
@@ -343,6 +327,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   if (!host) return 2;
   PrivateRun run(*host);
   PagePlayer player;
+  std::optional<std::string> list;
   player.sheetSteps = [&](std::string& error) {
     // The Options page picks the detail and the Master list as the save target; the
     // Config page's SaveAs then saves Memory Files through the filter.
@@ -353,13 +338,18 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
         .Tab("Config")
         .Choose(kConfigFilter, *filter)
         .Click(kConfigSaveAs)
+        .Do([&] {
+          // What the page saved, read while the program still runs.
+          auto text = vk::fw::ReadProfileFile(AfxGetApp()->m_pszProfileName.c_str());
+          list = vk::ini::Document::Parse(text ? *text : "").Get("Master", "List");
+          return true;
+        })
         .ok;
   };
   if (!run.Run(hooks, player, reason)) {
     err << "vorkane: snapshot: " << reason << '\n';
     return 2;
   }
-  auto list = run.Profile().Get("Master", "List");
   if (!list) {
     err << "vorkane: snapshot: the Config page saved no Master list\n";
     return 2;
