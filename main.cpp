@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
+#include "platform/private_profile_host.h"
 #include "platform/call_log.h"
 #include "platform/framework/input.h"
 #include "platform/os_console.h"
@@ -74,30 +75,36 @@ vk::fw::ListCapacityFn ListCapacities(vk::sim::SimMachine& sim) {
 
 #ifndef _WIN32
 // `vorkane snapshot ...` and `vorkane compare ...`: a command asks for the machine, then
-// runs the program on it (behind a host of its own) with its own front end.
+// runs the program on it with its own front end, behind a host with a private profile.
 int RunCommand(const std::vector<std::string>& args) {
   std::unique_ptr<vk::sim::SimMachine> sim;
   std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  std::unique_ptr<vk::PrivateProfileHost> host;
   // The session from the start: the commands read the templates before anything runs.
   vk::VorkaneSession session;
   vk::cli::CommandHooks hooks;
-  hooks.makeHost = [&](const std::string& scenario, std::string& error) -> vk::SystemServices* {
+  hooks.makeHost = [&](const std::string& scenario, std::string& error) {
+    vk::SystemServices* machine = nullptr;
     if (!scenario.empty()) {
       sim = vk::sim::SimMachine::Load(scenario, error);
-      return sim.get();
+      machine = sim.get();
+    } else {
+      live = std::make_unique<vk::linuxhost::LinuxMachine>();
+      live->SetManualPage(ManualPage(*live));
+      machine = live.get();
     }
-    live = std::make_unique<vk::linuxhost::LinuxMachine>();
-    live->SetManualPage(ManualPage(*live));
-    return live.get();
+    if (!machine) return false;
+    host = std::make_unique<vk::PrivateProfileHost>(*machine);
+    return host->Ok(error);
   };
-  hooks.runApplication = [&](vk::SystemServices& host, vk::fw::FrontEnd& frontEnd) {
-    session.SetHost(host);
+  hooks.alias = [&](const std::string& bareName, const std::string& path) { host->Alias(bareName, path); };
+  hooks.runApplication = [&](vk::fw::FrontEnd& frontEnd) {
+    session.SetHost(*host);
     if (sim) session.SetListCapacities(ListCapacities(*sim));
     session.SetFrontEnd(frontEnd);
     CVorkaneApp& app = session.StartApp<CVorkaneApp>();
-    vk::System().BeginAction();
+    vk::fw::UserAction action;
     app.InitInstance();
-    vk::System().EndAction();
   };
   return vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
 }

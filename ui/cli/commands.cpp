@@ -19,7 +19,6 @@
 #include "platform/notice.h"
 #include "ui/cli/json.h"
 #include "ui/cli/page_player.h"
-#include "ui/cli/private_host.h"
 
 namespace vk::cli {
 namespace {
@@ -236,45 +235,37 @@ std::optional<vk::ini::Document> ReadUserFile(const std::string& path, std::stri
   return std::nullopt;
 }
 
-// The private host over the real one, and the run of the application on it. Profile
-// writes that fail are reported, as a page does not report them.
-class PrivateRun {
+// The run of the application with a player as its user. Profile writes that fail are
+// reported, as a page does not report them.
+class PlayedRun {
  public:
-  explicit PrivateRun(SystemServices& host) : privateHost_(host) {
+  PlayedRun() {
     notices_ = vk::AddNoticeSink([this](const vk::Notice& n) {
       if (n.kind == vk::NoticeKind::kWriteFailed && writeFailure_.empty()) writeFailure_ = n.text;
     });
   }
-  ~PrivateRun() { vk::RemoveNoticeSink(notices_); }
-  PrivateRun(const PrivateRun&) = delete;
-  PrivateRun& operator=(const PrivateRun&) = delete;
+  ~PlayedRun() { vk::RemoveNoticeSink(notices_); }
+  PlayedRun(const PlayedRun&) = delete;
+  PlayedRun& operator=(const PlayedRun&) = delete;
 
-  PrivateProfileHost& Host() { return privateHost_; }
-
-  // Runs the application with `player` as its user; false with the reason of the first
-  // failure (a step, a message box, a failed write).
+  // False with the reason of the first failure (a step, a message box, a failed write).
   bool Run(const CommandHooks& hooks, PagePlayer& player, std::string& reason) {
-    if (!privateHost_.Ok(reason)) return false;
-    hooks.runApplication(privateHost_, player);
+    hooks.runApplication(player);
     reason = !player.Failure().empty() ? player.Failure() : writeFailure_;
     return reason.empty();
   }
 
  private:
-  PrivateProfileHost privateHost_;
   std::string writeFailure_;
   int notices_ = 0;
 };
 
-// The machine of --scenario, or this one; nullptr after saying why not.
-SystemServices* MakeHost(const CommandHooks& hooks, const Arguments& a, std::ostream& err) {
+// The machine of --scenario, or this one; false after saying why not.
+bool MakeHost(const CommandHooks& hooks, const Arguments& a, std::ostream& err) {
   std::string reason;
-  SystemServices* host = hooks.makeHost(Option(a, "--scenario").value_or(""), reason);
-  if (!host) {
-    err << "vorkane: " << reason << '\n';
-    return nullptr;
-  }
-  return host;
+  if (hooks.makeHost(Option(a, "--scenario").value_or(""), reason)) return true;
+  err << "vorkane: " << reason << '\n';
+  return false;
 }
 
 // Steps share one form: each input action, stopping at the first that fails.
@@ -323,9 +314,8 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   std::string output = Option(a, "--output").value_or("-");
 
   std::string taken = UtcNow();
-  SystemServices* host = MakeHost(hooks, a, err);
-  if (!host) return 2;
-  PrivateRun run(*host);
+  if (!MakeHost(hooks, a, err)) return 2;
+  PlayedRun run;
   PagePlayer player;
   std::optional<std::string> list;
   player.sheetSteps = [&](std::string& error) {
@@ -447,15 +437,14 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     found[i] = *place;
   }
 
-  SystemServices* host = MakeHost(hooks, a, err);
-  if (!host) return 2;
-  PrivateRun run(*host);
+  if (!MakeHost(hooks, a, err)) return 2;
+  PlayedRun run;
   // The page reaches the two files by bare names that stand for them.
   const char* const alias[] = {"vorkane-master.ini", "vorkane-slave.ini"};
   for (int i = 0; i < 2; ++i) {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(a.operands[static_cast<size_t>(i)], ec);
-    run.Host().Alias(alias[i], ec ? a.operands[static_cast<size_t>(i)] : absolute.string());
+    hooks.alias(alias[i], ec ? a.operands[static_cast<size_t>(i)] : absolute.string());
   }
 
   std::vector<std::string> shown, stored;

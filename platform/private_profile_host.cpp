@@ -1,23 +1,33 @@
-#include "ui/cli/private_host.h"
+#include "platform/private_profile_host.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <system_error>
 
-namespace vk::cli {
+namespace vk {
 
 PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(host) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "vorkane-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) {
-    folder_ = pattern;
-  } else {
-    error_ = pattern + ": " + std::strerror(errno);
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    error_ = "no folder for temporary files: " + ec.message();
+    return;
   }
+  // A name nobody else has: create_directory fails on one that exists.
+  std::mt19937_64 random(std::random_device{}() ^
+                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path folder = base / ("vorkane-" + std::to_string(random() % 1000000000000ull));
+    if (fs::create_directory(folder, ec)) {
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+      folder_ = folder.string();
+      return;
+    }
+    if (ec && ec != std::errc::file_exists) break;
+  }
+  error_ = (base / "vorkane-*").string() + ": " + (ec ? ec.message() : "cannot be created");
 }
 
 PrivateProfileHost::~PrivateProfileHost() {
@@ -52,4 +62,4 @@ std::string PrivateProfileHost::ResolveProfilePath(const std::string& name, bool
   return folder_ + "/" + Key(name);
 }
 
-}  // namespace vk::cli
+}  // namespace vk

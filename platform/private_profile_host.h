@@ -1,7 +1,7 @@
-// The host as the automation commands see it: every service is the real host's, except
-// that bare profile names (the application profile, "vorkane.ini") live in a private
-// folder of this run. The user's settings, stored lists and window position are never
-// read or written, and a run leaves nothing behind.
+// A host in front of another whose bare profile names (the application profile,
+// "vorkane.ini") live in a private folder of its own, made fresh and removed with it;
+// every other service is the other host's. A run on it never reads or writes the user's
+// settings, stored lists or window position, and leaves nothing behind.
 #pragma once
 
 #include <map>
@@ -9,7 +9,7 @@
 
 #include "platform/forwarding_host.h"
 
-namespace vk::cli {
+namespace vk {
 
 class PrivateProfileHost final : public ForwardingHost {
  public:
@@ -34,4 +34,4 @@ class PrivateProfileHost final : public ForwardingHost {
   std::map<std::string, std::string> aliases_;
 };
 
-}  // namespace vk::cli
+}  // namespace vk
