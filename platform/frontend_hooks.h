@@ -15,6 +15,9 @@ struct FrontEndHooks {
   bool terminal = false;  // true when the front end owns a terminal (programs may use it)
   bool desktop = false;   // true when the front end is a desktop window (files open with
                           // the desktop's default handler)
+  // Shows a text (UTF-8) in a window of the front end's own, under `title`; unset when
+  // the front end has no such window.
+  std::function<void(const std::string& title, const std::string& text)> showText;
 };
 
 // The hooks of the running front end; empty ones when it gave none.

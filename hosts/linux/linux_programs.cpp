@@ -27,6 +27,8 @@ constexpr const char* kEditors[] = {"sensible-editor", "editor", "nano", "vi"};
 constexpr const char* kOdbcAdministrators[] = {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4",
                                                "ODBCManageDataSources"};
 constexpr const char* kNoEditor = "no editor found (set $VISUAL or $EDITOR)";
+// The most of a formatted manual page shown as text.
+constexpr size_t kManualLimit = 4 << 20;
 constexpr const char* kNoTerminal = "no terminal to run it in (x-terminal-emulator not found)";
 
 // A document's file name from its caption: no "/" or NUL, and short enough for a name.
@@ -195,10 +197,24 @@ UINT LinuxMachine::StartManual() {
   std::string man = Find("man");
   if (man.empty()) return NotStarted("man not found");
   // A bare name is an installed page ("vorkane"); a path is a file of its own.
-  if (page.find('/') == std::string::npos) return RunInTerminal({man, page});
-  struct stat st;
-  if (::stat(page.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return NotStarted(page + ": no such file");
-  return RunInTerminal({man, "-l", page});
+  std::vector<std::string> argv{man, page};
+  if (page.find('/') != std::string::npos) {
+    struct stat st;
+    if (::stat(page.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return NotStarted(page + ": no such file");
+    argv = {man, "-l", page};
+  }
+  const FrontEndHooks& hooks = CurrentFrontEndHooks();
+  if (FrontEndTerminal() || !hooks.showText || !TerminalEmulator().empty()) return RunInTerminal(argv);
+  // A desktop without a terminal emulator: the page as text, in a window of the front end.
+  std::string text;
+  RunResult r = control_->Capture(argv, text, kManualLimit);
+  if (r.error) {
+    startFailure_ = argv[0] + ": " + std::strerror(r.error);
+    return StartErrorCode(r.error);
+  }
+  if (r.exitStatus != 0 || text.empty()) return NotStarted("man could not format " + page);
+  hooks.showText("Vorkane Help", text);
+  return kExecStarted;
 }
 
 UINT LinuxMachine::StartOdbcAdministrator() {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -100,6 +101,42 @@ class RealProcessControl : public ProcessControl {
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
+  }
+
+  RunResult Capture(const std::vector<std::string>& argv, std::string& output, size_t limit) override {
+    Reap();
+    output.clear();
+    if (argv.empty()) return {ENOENT, -1};
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {errno, -1};
+    SpawnSetup s;
+    posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&s.actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
+    s.CleanSignals(0);
+    auto args = ArgvOf(argv);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &s.actions, &s.attr, args.data(), environ);
+    ::close(fds[1]);
+    RunResult result{rc, -1};
+    if (rc == 0) {
+      char buffer[8192];
+      for (;;) {
+        ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size_t room = limit > output.size() ? limit - output.size() : 0;
+        output.append(buffer, std::min(room, static_cast<size_t>(n)));
+      }
+      int status = 0;
+      pid_t w;
+      do {
+        w = ::waitpid(pid, &status, 0);
+      } while (w < 0 && errno == EINTR);
+      if (w == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    }
+    ::close(fds[0]);
     return result;
   }
 

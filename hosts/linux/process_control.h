@@ -3,6 +3,7 @@
 // ended or started by a test.
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class ProcessControl {
   virtual StartResult SpawnDetached(const std::vector<std::string>& argv) = 0;
   // Starts argv and waits until it ends.
   virtual RunResult Run(const std::vector<std::string>& argv, Stdio stdio) = 0;
+  // Starts argv with its standard output into `output` (at most `limit` bytes kept; the
+  // rest is read and dropped) and standard input and error on /dev/null, and waits until
+  // it ends.
+  virtual RunResult Capture(const std::vector<std::string>& argv, std::string& output, size_t limit) {
+    output.clear();
+    return {ENOSYS, -1};
+  }
 };
 
 // The implementation that acts on the real machine; never used by tests.

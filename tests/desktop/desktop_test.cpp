@@ -1,6 +1,7 @@
 // The desktop window against the window model: real widgets, real events.
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 
 #include <sstream>
@@ -313,6 +314,20 @@ TEST_F(DesktopTest, ThePositionIsStoredWhereTheWindowIs) {
   Run();
   EXPECT_LT(app->GetProfileInt("Window", "Left", -1), 5000);
   EXPECT_GE(app->GetProfileInt("Window", "Top", -1), 0);
+}
+
+TEST_F(DesktopTest, TextsShowInAWindowOfTheirOwn) {
+  Do([&] {
+    QWidget* w = fe->ShowText("Vorkane Help", "VORKANE(1)\n\nNAME\n");
+    auto* view = qobject_cast<QPlainTextEdit*>(w);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->windowTitle(), "Vorkane Help");
+    EXPECT_EQ(view->toPlainText(), "VORKANE(1)\n\nNAME\n");
+    EXPECT_FALSE(view->isModal());  // the sheet goes on being used beside it
+  });
+  Run();
 }
 
 TEST_F(DesktopTest, NoticesShowInTheStatusLine) {

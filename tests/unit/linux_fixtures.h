@@ -105,7 +105,7 @@ class CannedProc {
 class FakeProcessControl : public ProcessControl {
  public:
   struct Call {
-    std::string kind;  // "signal", "spawn" or "run"
+    std::string kind;  // "signal", "spawn", "run" or "capture"
     std::vector<std::string> argv;
     int pid = 0;
     int sig = 0;
@@ -124,12 +124,18 @@ class FakeProcessControl : public ProcessControl {
     calls.push_back({"run", argv, 0, 0, stdio});
     return {runError, runError ? -1 : exitStatus};
   }
+  RunResult Capture(const std::vector<std::string>& argv, std::string& output, size_t limit) override {
+    calls.push_back({"capture", argv});
+    output = runError ? "" : capturedOutput.substr(0, limit);
+    return {runError, runError ? -1 : exitStatus};
+  }
 
   std::vector<Call> calls;
   int signalError = 0;
   int spawnError = 0;
   int runError = 0;
   int exitStatus = 0;
+  std::string capturedOutput;  // what a captured program writes
 };
 
 struct FakeEnvironment {

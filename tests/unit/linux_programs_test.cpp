@@ -74,6 +74,7 @@ class LinuxPrograms : public ::testing::Test {
     FrontEndHooks hooks;
     hooks.terminal = terminal;
     hooks.desktop = desktop;
+    hooks.showText = showText;
     hooks.runInTerminal = [this](const std::function<void()>& program) {
       ++terminalRuns;
       program();
@@ -100,6 +101,7 @@ class LinuxPrograms : public ::testing::Test {
   std::shared_ptr<FakeProcessControl> control = std::make_shared<FakeProcessControl>();
   std::string manual;
   bool desktop = false;  // the front end is a desktop window
+  std::function<void(const std::string&, const std::string&)> showText;  // its text window
   int terminalRuns = 0;
   std::vector<std::string> clipboardSeen;
   // Holds the front-end hooks the machines see; they go with the test.
@@ -196,6 +198,34 @@ TEST_F(LinuxPrograms, HelpShowsTheManualPage) {
   m = Machine(true);
   EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
   EXPECT_EQ(control->calls.back().argv, (Argv{man, "vorkane"}));
+}
+
+TEST_F(LinuxPrograms, HelpInADesktopWithoutATerminalIsTextInItsWindow) {
+  manual = dir / "docs/vorkane.1";
+  dir.Write("docs/vorkane.1", ".TH VORKANE 1\n");
+  std::string man = dir.Program("man");
+  desktop = true;
+  std::vector<std::string> shown;
+  showText = [&](const std::string& title, const std::string& text) { shown.push_back(title + "|" + text); };
+  control->capturedOutput = "VORKANE(1)\n\nNAME\n       vorkane\n";
+  auto m = Machine(false);
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
+  ASSERT_EQ(control->calls.size(), 1u);
+  EXPECT_EQ(control->calls[0].kind, "capture");
+  EXPECT_EQ(control->calls[0].argv, (Argv{man, "-l", manual}));
+  EXPECT_EQ(shown, Argv{"Vorkane Help|VORKANE(1)\n\nNAME\n       vorkane\n"});
+  // man fails, or cannot be started: nothing shown, the start error.
+  control->exitStatus = 16;
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 2u);
+  control->exitStatus = 0;
+  control->runError = EACCES;
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 5u);
+  EXPECT_EQ(shown.size(), 1u);
+  // A terminal emulator is preferred.
+  control->runError = 0;
+  std::string emulator = dir.Program("x-terminal-emulator");
+  EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
+  EXPECT_EQ(control->calls.back().argv, (Argv{emulator, "-e", man, "-l", manual}));
 }
 
 TEST_F(LinuxPrograms, OdbcAdministratorOrTheDataSourceFile) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
@@ -143,6 +145,7 @@ DesktopFrontEnd::DesktopFrontEnd() : font_(DialogFont()) {
 
 DesktopFrontEnd::~DesktopFrontEnd() {
   vk::RemoveNoticeSink(noticeSink_);
+  for (QPointer<QWidget>& text : texts_) delete text.data();
   mirror_->Clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (overrideCursor_) QApplication::restoreOverrideCursor();
@@ -621,6 +624,24 @@ void DesktopFrontEnd::PlaceSheet(const NodeState& node) {
   if (!(placed == wanted)) placePending_ = true;
 }
 
+QWidget* DesktopFrontEnd::ShowText(const std::string& title, const std::string& text) {
+  auto* view = new QPlainTextEdit;
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  view->setFont(fixed);
+  view->setPlainText(Qs(text));
+  view->setWindowTitle(Qs(title));
+  QFontMetrics fm(fixed);
+  view->resize(fm.horizontalAdvance(QString(82, QLatin1Char('M'))), fm.lineSpacing() * 32);
+  texts_.erase(std::remove_if(texts_.begin(), texts_.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }),
+               texts_.end());
+  texts_.emplace_back(view);
+  view->show();
+  return view;
+}
+
 // Lookups ---------------------------------------------------------------------------------
 
 QWidget* DesktopFrontEnd::Widget(HWND_ID handle) const {
@@ -882,6 +903,7 @@ int Run(const std::function<void()>& program, const std::function<void(DesktopFr
   hooks.clipboardText = [](const std::string& text) { QGuiApplication::clipboard()->setText(Qs(text)); };
   hooks.terminal = false;
   hooks.desktop = true;
+  hooks.showText = [&frontEnd](const std::string& title, const std::string& text) { frontEnd.ShowText(title, text); };
   vk::SetFrontEndHooks(hooks);
   auto restore = [] {
     vk::SetFrontEndHooks({});

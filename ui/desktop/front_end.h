@@ -47,6 +47,9 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
 
   // Brings the widgets up to the model.
   void Sync();
+  // A text in a window of its own beside the sheet (the manual page, when no terminal
+  // emulator can show it); it stays until the user closes it or the program ends.
+  QWidget* ShowText(const std::string& title, const std::string& text);
 
   // For tests and the start-up: the native widget of a model window, of a control of the
   // topmost window by id, the sheet's window and tab bar, the open message box.
@@ -128,6 +131,7 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   bool placePending_ = false;
   int statusHeight_ = 0;
   int sheetResult_ = 0;
+  std::vector<QPointer<QWidget>> texts_;
 };
 
 // Runs `program` (the application) with the desktop front end; the QApplication exists
