@@ -378,6 +378,15 @@ std::optional<ListPlace> FindList(const vk::ini::Document& doc, const std::vecto
   return std::nullopt;
 }
 
+// The entries of a snapshot value: the texts a ";" ends, empty ones left out.
+std::vector<std::string> ListEntries(const std::string& value) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (size_t end; (end = value.find(';', start)) != std::string::npos; start = end + 1)
+    if (end > start) entries.push_back(value.substr(start, end - start));
+  return entries;
+}
+
 std::string PlacesText(const std::vector<ListPlace>& places) {
   std::string text;
   for (size_t i = 0; i < places.size(); ++i)
@@ -432,6 +441,15 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     auto place = FindList(*doc, places);
     if (!place) {
       err << "vorkane: " << file << ": no list at " << PlacesText(places) << '\n';
+      return 2;
+    }
+    // The page compares nothing when a list is empty or holds only its placeholder (a list
+    // saved while it showed "None."): the Compared list would stay empty and the command
+    // would answer "the same" for a machine it never compared.
+    std::vector<std::string> entries = ListEntries(*doc->Get(place->section, place->key));
+    if (entries.empty() || (entries.size() == 1 && entries[0] == "None.")) {
+      err << "vorkane: " << file << ": the list at [" << place->section << "] " << place->key
+          << (entries.empty() ? " is empty" : " holds only the placeholder \"None.\"") << '\n';
       return 2;
     }
     found[i] = *place;
