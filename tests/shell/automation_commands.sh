@@ -46,6 +46,16 @@ else
   kill $reader 2>/dev/null; wait $reader 2>/dev/null
 fi
 
+# Output that is lost (a full disk) is an error, not an answer.
+printf '[Snapshot]\nList=a;\n' > "$work/a.ini"
+printf '[Snapshot]\nList=b;\n' > "$work/b.ini"
+if [ -w /dev/full ]; then
+  timeout 30 "$vorkane" compare "$work/a.ini" "$work/b.ini" > /dev/full 2> "$work/err"
+  status=$?
+  [ $status = 2 ] && grep -q 'write failed' "$work/err" ||
+    { echo "FAIL: compare into a full disk: status $status, $(cat "$work/err")"; fail=1; }
+fi
+
 # This machine, read only: a list, a snapshot that equals itself, and no settings written.
 if ! timeout 60 "$vorkane" snapshot -o "$work/live.ini" < /dev/null 2> "$work/err"; then
   echo "FAIL: snapshot on this machine: $(cat "$work/err")"; fail=1

@@ -291,6 +291,15 @@ struct Steps {
   }
 };
 
+// False, after saying so, when standard output lost what was written to it (a full disk,
+// a closed pipe): the result must not pass for one that was read.
+bool Flushed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  err << "vorkane: standard output: write failed\n";
+  return false;
+}
+
 int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
              std::ostream& err) {
   Arguments a;
@@ -353,12 +362,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   doc.Set("Snapshot", "Filter", filters[static_cast<size_t>(*filter)]);
   if (output == "-") {
     out << doc.Serialize();
-    out.flush();
-    if (!out) {
-      err << "vorkane: standard output: write failed\n";
-      return 2;
-    }
-    return 0;
+    return Flushed(out, err) ? 0 : 2;
   }
   if (!WriteWholeFile(output, doc.Serialize(), reason)) {
     err << "vorkane: " << output << ": " << reason << '\n';
@@ -519,7 +523,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
   } else {
     for (const std::string& line : shown) out << line << '\n';
   }
-  out.flush();
+  if (!Flushed(out, err)) return 2;
   return stored.empty() ? 0 : 1;
 }
 
