@@ -17,6 +17,7 @@
 #include "ui/script/script_driver.h"
 #ifdef _WIN32
 #include "hosts/win32/win32_machine.h"
+#include "ui/win32/front_end.h"
 #else
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
@@ -197,8 +198,12 @@ int main(int argc, char** argv) {
 
   if (!haveScript) {
 #ifdef _WIN32
-    std::fprintf(stderr, "vorkane: this build runs scripts only (--script)\n");
-    return 2;
+    vk::os::ReleaseOwnConsole();
+    try {
+      return vk::win32ui::Run([&app] { app.InitInstance(); });
+    } catch (const SessionEnded&) {
+      return 0;
+    }
 #else
     try {
       return vk::tui::Run([&app] { app.InitInstance(); });

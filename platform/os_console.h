@@ -16,4 +16,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // console shows UTF-8.
 void PrepareStandardStreams();
 
+// A program that shows a window of its own gives up the console Windows opened for it
+// alone (started from the desktop); one it shares with a command prompt stays.
+void ReleaseOwnConsole();
+
 }  // namespace vk::os

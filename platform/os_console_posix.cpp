@@ -8,4 +8,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {}
 
+void ReleaseOwnConsole() {}
+
 }  // namespace vk::os

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The native window of vorkane.exe under Wine in a real X server (Xvfb): the example
+# machine's sheet, every page shown (Ctrl+PgDn), a tab clicked with the pointer, the About
+# button pressed by its letter and closed with Escape, screenshots of every page checked to
+# be drawn and different, then Alt+F4 ends the program, which stores its position.
+#
+# Arguments: the wrapper beside vorkane.exe, the build's Wine prefix, the source folder.
+# The window gets a Wine prefix of its own (beside the build's), so that its desktop
+# process has the X server; its Wine server is ended here. Displays of
+# $VORKANE_WIN32_XVFB_DISPLAYS (default 95 96 97).
+set -u
+build=$(dirname "$1")
+src=$3
+prefix=$build/wine-x11
+wine_sh=$src/tests/win32/wine.sh
+for tool in Xvfb xdotool xdpyinfo import convert compare; do
+  command -v $tool > /dev/null || { echo "$tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2> /dev/null
+  bash "$wine_sh" "$prefix" stop
+  [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
+  exit 1
+}
+poll() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+bash "$wine_sh" "$prefix" start || fail "the Wine prefix could not be started"
+for n in ${VORKANE_WIN32_XVFB_DISPLAYS:-95 96 97}; do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  if poll 50 xdpyinfo -display ":$n"; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb" 2> /dev/null
+  wait "$xvfb" 2> /dev/null
+  xvfb=
+done
+[ -n "$xvfb" ] || fail "no X server could be started"
+
+mkdir -p "$work/drives"
+sed "s|^Root=.*|Root=$work/drives|" "$src/examples/win31.ini" > "$work/win31.ini"
+bash "$wine_sh" "$prefix" run "$build/vorkane.exe" --scenario "$work/win31.ini" > "$work/app.log" 2>&1 &
+app=$!
+
+poll 300 xdotool search --onlyvisible --name '^Vorkane$' || fail "no window named Vorkane appeared"
+window=$(xdotool search --onlyvisible --name '^Vorkane$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -gt 200 ] || fail "the window is only ${WIDTH}x$HEIGHT"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
+
+shot() {
+  local out=$work/$1.png previous=$work/$1.prev.png
+  for _ in $(seq 30); do
+    sleep 0.2
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out" 2> /dev/null || continue
+    if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1)" = 0 ]; then
+      colours=$(convert "$out" -format '%k' info:)
+      [ "$colours" -gt 4 ] || fail "$1: the window is blank ($colours colours)"
+      return 0
+    fi
+    cp "$out" "$previous"
+  done
+  fail "$1: the window did not settle"
+}
+differs() {
+  [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" != 0 ] || fail "$1 and $2 look the same"
+}
+
+shot task
+pages=(task system config options compare)
+for i in 1 2 3 4; do
+  xdotool key ctrl+Next
+  shot "${pages[$i]}"
+  differs "${pages[$i]}" "${pages[$((i - 1))]}"
+done
+
+# The first tab, clicked with the pointer: the Task page as it was.
+xdotool mousemove $((X + 20)) $((Y + 12)) click 1
+shot task-again
+[ "$(compare -metric AE "$work/task.png" "$work/task-again.png" null: 2>&1)" -lt 200 ] ||
+  fail "a click on the first tab did not bring the Task page back"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
+
+# The About button by its letter: a second window, closed again with Escape.
+xdotool key alt+a
+poll 50 xdotool search --onlyvisible --name '^About Vorkane$' || fail "Alt+A did not open the About box"
+xdotool key Escape
+poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" || fail "Escape did not close the About box"
+
+# Alt+F4 ends the program, which stores where its window was.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
+xdotool key alt+F4
+for _ in $(seq 100); do
+  kill -0 "$app" 2> /dev/null || break
+  sleep 0.1
+done
+kill -0 "$app" 2> /dev/null && fail "Alt+F4 did not end the program"
+wait "$app"
+status=$?
+app=
+[ "$status" = 0 ] || fail "vorkane.exe ended with status $status"
+profile=$(find "$work/drives" -iname vorkane.ini | head -n 1)
+[ -n "$profile" ] && grep -qi "^Left=" "$profile" || fail "the position was not stored ($profile)"
+echo "ok: five pages drawn, the About box opened and closed, the window closed"

@@ -1,0 +1,299 @@
+#include "ui/win32/front_end.h"
+
+#include "platform/framework/input.h"
+#include "platform/framework/wnd.h"
+#include "platform/frontend_hooks.h"
+#include "platform/notice.h"
+
+namespace vk::win32ui {
+namespace {
+
+using vk::fw::ControlKind;
+using vk::mirror::NodeKind;
+using vk::mirror::NodeState;
+
+bool Ended(const CWnd& w) {
+  if (w.Kind() == vk::fw::WindowKind::Sheet) return static_cast<const CPropertySheet&>(w).Ended();
+  return static_cast<const CDialog&>(w).Ended();
+}
+
+Box BoxOf(const vk::mirror::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+Kind KindOf(const NodeState& n) {
+  switch (n.kind) {
+    case NodeKind::Sheet: return Kind::Sheet;
+    case NodeKind::Dialog: return Kind::Dialog;
+    case NodeKind::Page: return Kind::Page;
+    case NodeKind::Control: break;
+  }
+  switch (n.control) {
+    case ControlKind::Static: return Kind::Static;
+    case ControlKind::Frame: return Kind::Frame;
+    case ControlKind::GroupBox: return Kind::GroupBox;
+    case ControlKind::PushButton: return Kind::Push;
+    case ControlKind::OwnerDraw: return Kind::Logo;
+    case ControlKind::CheckBox: return Kind::Check;
+    case ControlKind::Edit: return Kind::Edit;
+    case ControlKind::ListBox: return Kind::List;
+    case ControlKind::ComboBox: return Kind::Combo;
+  }
+  return Kind::Static;
+}
+
+// A drop-down combo box's rectangle is that of its open list; the closed box is one line.
+Box ControlBox(const NodeState& n) { return BoxOf(n.rect); }
+
+}  // namespace
+
+Win32FrontEnd::Win32FrontEnd() {
+  Events events;
+  events.click = [this](Id h) {
+    if (!Reachable(h)) return;
+    std::string error;
+    vk::fw::Click(IdOf(h), error);
+    After();
+  };
+  events.listPress = [this](Id h, int item, bool ctrl, bool shift) {
+    if (!Reachable(h)) return;
+    const NodeState* node = mirror_->Find(h);
+    std::string error;
+    if (ctrl && node->extended) vk::fw::Toggle(IdOf(h), item, error);
+    else if (shift && node->extended) vk::fw::ExtendTo(IdOf(h), item, error);
+    else vk::fw::Select(IdOf(h), item, error);
+    After();
+  };
+  events.listDoubleClick = [this](Id h, int item) {
+    if (!Reachable(h)) return;
+    std::string error;
+    vk::fw::SecondClick(IdOf(h), item, error);
+    After();
+  };
+  events.comboPick = [this](Id h, int item) {
+    const NodeState* node = mirror_->Find(h);
+    if (!Reachable(h) || !node || item == node->curSel) return After();
+    std::string error;
+    vk::fw::Select(IdOf(h), item, error);
+    After();
+  };
+  events.typed = [this](Id h, const std::string& text) {
+    const NodeState* node = mirror_->Find(h);
+    if (!Reachable(h) || !node || node->text == text) return;
+    std::string error;
+    vk::fw::Type(IdOf(h), text, error);
+    After();
+  };
+  events.tabChosen = [this](int index) {
+    if (!Reachable(sheet_)) return After();
+    std::string error;
+    vk::fw::ActivateTabIndex(index, error);
+    After();
+  };
+  events.tabStep = [this](int step) {
+    CPropertySheet* sheet = vk::fw::ActiveSheet();
+    int n = sheet ? sheet->GetPageCount() : 0;
+    if (!Reachable(sheet_) || n == 0) return;
+    std::string error;
+    vk::fw::ActivateTabIndex(((sheet->GetActiveIndex() + step) % n + n) % n, error);
+    After();
+  };
+  events.close = [this](Id top) {
+    if (!Reachable(top)) return;
+    std::string error;
+    vk::fw::SysCommand(SC_CLOSE, error);
+    After();
+  };
+  events.sysCommand = [this](Id top, unsigned command) {
+    if (!Reachable(top)) return;
+    std::string error;
+    vk::fw::SysCommand(command, error);
+    After();
+  };
+  events.key = [this](const std::string& key) {
+    if (syncing_ || boxOpen_) return;
+    std::string error;
+    vk::fw::Key(key, error);
+    After();
+  };
+  events.moved = [this](Id top, int x, int y) {
+    const NodeState* node = mirror_->Find(top);
+    if (top != sheet_ || syncing_ || !node || !Reachable(top)) return;
+    if (node->rect.x == x && node->rect.y == y) return;
+    std::string error;
+    vk::fw::MoveTo(x, y, error);
+    After();
+  };
+  native_ = std::make_unique<Native>(std::move(events));
+
+  int lettersWidth = 0, height = 0;
+  vk::mirror::SheetMetrics metrics;
+  native_->MeasureFont(vk::mirror::kLatinLetters, lettersWidth, height, metrics.tabStripHeight);
+  metrics.tabBorder = 2;
+  mirror_ = std::make_unique<vk::mirror::Mirror>(*this, vk::mirror::BaseUnitsFromFont(lettersWidth, height), metrics);
+  Box screen;
+  native_->ScreenArea(screen);
+  vk::fw::SetScreenOverride(screen.x + screen.w, screen.y + screen.h);
+  // What no page shows (a failed write, a refused action) is told in a box of its own.
+  noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& n) {
+    if (n.kind != vk::NoticeKind::kSimulatedCall) native_->MessageBox(sheet_, n.text, "Vorkane", MB_ICONINFORMATION);
+  });
+}
+
+Win32FrontEnd::~Win32FrontEnd() {
+  vk::RemoveNoticeSink(noticeSink_);
+  mirror_->Clear();
+  vk::fw::SetScreenOverride(0, 0);
+}
+
+bool Win32FrontEnd::Reachable(HWND_ID handle) const {
+  if (boxOpen_ || syncing_) return false;
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top || !mirror_->Find(handle)) return false;
+  // The handle's top-level window: follow the parents.
+  HWND_ID at = handle;
+  while (const NodeState* n = mirror_->Find(at)) {
+    if (!n->parent) break;
+    at = n->parent;
+  }
+  return at == top->m_hWnd;
+}
+
+int Win32FrontEnd::IdOf(HWND_ID handle) const {
+  const NodeState* node = mirror_->Find(handle);
+  return node ? node->id : 0;
+}
+
+void Win32FrontEnd::After() { Sync(); }
+
+void Win32FrontEnd::Sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  native_->Quiet(true);
+  mirror_->Sync();
+  native_->Quiet(false);
+  syncing_ = false;
+}
+
+void Win32FrontEnd::RunModal(CWnd& window) {
+  Sync();
+  while (!Ended(window)) {
+    if (!native_->Pump()) {
+      // WM_QUIT: the session is ending; the window closes as its system menu's Close would.
+      std::string error;
+      vk::fw::SysCommand(SC_CLOSE, error);
+      if (!Ended(window) && window.Kind() == vk::fw::WindowKind::Sheet)
+        static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
+      if (!Ended(window) && window.Kind() != vk::fw::WindowKind::Sheet)
+        static_cast<CDialog&>(window).EndDialog(IDCANCEL);
+    }
+  }
+  if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
+  Sync();
+}
+
+int Win32FrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
+  Sync();
+  boxOpen_ = true;
+  CWnd* top = vk::fw::TopmostWindow();
+  int result = native_->MessageBox(top ? top->m_hWnd : sheet_, text, caption, style);
+  boxOpen_ = false;
+  Sync();
+  return result;
+}
+
+void Win32FrontEnd::Repaint(CWnd&) { Sync(); }
+
+void Win32FrontEnd::WaitCursor(int count) {
+  native_->WaitCursor(count > 0);
+  if (count > 0) Sync();
+}
+
+void Win32FrontEnd::ModalChanged() { Sync(); }
+
+void Win32FrontEnd::Place(const NodeState& node) {
+  Box screen;
+  native_->ScreenArea(screen);
+  if (node.kind == NodeKind::Sheet) {
+    // The stored position is kept on the screen.
+    vk::mirror::Rect r = vk::mirror::PlaceOnScreen(node.rect, {screen.x, screen.y, screen.w, screen.h});
+    native_->CreateTop(node.handle, Kind::Sheet, node.text, {r.x, r.y, node.rect.w, node.rect.h},
+                       (node.style & WS_MINIMIZEBOX) != 0, 0);
+    return;
+  }
+  Box owner = sheet_ ? native_->Frame(sheet_) : screen;
+  vk::mirror::Rect r = vk::mirror::CenterOver(node.rect.w, node.rect.h, {owner.x, owner.y, owner.w, owner.h},
+                                              {screen.x, screen.y, screen.w, screen.h});
+  native_->CreateTop(node.handle, Kind::Dialog, node.text, {r.x, r.y, node.rect.w, node.rect.h}, false, sheet_);
+}
+
+void Win32FrontEnd::Create(const NodeState& node) {
+  switch (node.kind) {
+    case NodeKind::Sheet:
+      sheet_ = node.handle;
+      Place(node);
+      native_->CreateTabs(node.handle, BoxOf(node.layout.tabBox));
+      break;
+    case NodeKind::Dialog: Place(node); break;
+    case NodeKind::Page:
+      native_->CreateChild(node.handle, node.parent, Kind::Page, node.id, "", BoxOf(node.rect), node.style, false);
+      break;
+    case NodeKind::Control:
+      native_->CreateChild(node.handle, node.parent, KindOf(node), node.id, node.text, ControlBox(node), node.style,
+                           node.extended);
+      break;
+  }
+  Update(node, ~0u);
+  if (node.kind == NodeKind::Sheet || node.kind == NodeKind::Dialog) native_->Show(node.handle, node.minimized);
+}
+
+void Win32FrontEnd::Update(const NodeState& node, unsigned changes) {
+  using namespace vk::mirror;
+  bool top = node.kind == NodeKind::Sheet || node.kind == NodeKind::Dialog;
+  if (changes & kText) native_->SetText(node.handle, node.text);
+  if (changes & kEnabled) native_->SetEnabled(node.handle, node.enabled);
+  if (!top && (changes & kVisible)) native_->SetVisible(node.handle, node.visible);
+  if (!top && (changes & kGeometry)) native_->SetBox(node.handle, ControlBox(node));
+  if (node.kind == NodeKind::Control) {
+    Kind kind = KindOf(node);
+    if (kind == Kind::List || kind == Kind::Combo) {
+      if (changes & kItems) native_->SetItems(node.handle, node.items, node.tabStops);
+      if (changes & (kItems | kSelection)) {
+        if (kind == Kind::List)
+          native_->SetListSelection(node.handle, node.selected, node.caret, node.top, node.extended);
+        else
+          native_->SetComboSelection(node.handle, node.curSel);
+      }
+    }
+    if (kind == Kind::Check && (changes & kCheck)) native_->SetCheck(node.handle, node.check);
+    if (kind == Kind::Push && (changes & kStyle)) native_->SetDefault(node.handle, node.isDefault);
+    if (kind == Kind::Edit && (changes & kStyle)) native_->SetEditLimit(node.handle, node.limit, node.readOnly);
+  }
+  if (node.kind == NodeKind::Sheet && (changes & (kTabs | kActiveTab))) native_->SetTabs(node.tabs, node.activeTab);
+  if (top && (changes & kMenu)) {
+    std::vector<MenuEntry> items;
+    for (const auto& item : node.menu) items.push_back({item.text, item.command, item.separator});
+    native_->SetSystemMenu(node.handle, items);
+  }
+}
+
+void Win32FrontEnd::Destroy(HWND_ID handle) {
+  native_->Destroy(handle);
+  if (handle == sheet_) sheet_ = 0;
+}
+
+int Run(const std::function<void()>& program) {
+  Win32FrontEnd frontEnd;
+  vk::fw::SetFrontEnd(&frontEnd);
+  vk::SetFrontEndHooks({});
+  auto restore = [] { vk::fw::SetFrontEnd(nullptr); };
+  try {
+    vk::fw::UserAction action;
+    program();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return 0;
+}
+
+}  // namespace vk::win32ui

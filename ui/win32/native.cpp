@@ -1,0 +1,483 @@
+#include "ui/win32/native.h"
+
+#include <windows.h>
+#include <commctrl.h>
+// <windows.h> names MessageBoxW so; ours is meant where Native's is defined.
+#undef MessageBox
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/utf16.h"
+
+namespace vk::win32ui {
+
+using utf16::Narrow;
+using utf16::Widen;
+
+namespace {
+
+constexpr wchar_t kTopClass[] = L"VorkaneWindow";
+constexpr wchar_t kPageClass[] = L"VorkanePage";
+constexpr DWORD kTopStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+struct Window {
+  HWND hwnd = nullptr;
+  Kind kind = Kind::Static;
+  Id top = 0;
+  std::unordered_set<unsigned> commands;  // the program's own system-menu items
+};
+
+}  // namespace
+
+struct Native::Impl {
+  std::unordered_map<Id, Window> windows;
+  std::unordered_map<HWND, Id> ids;
+  HFONT font = nullptr;
+  HWND tabs = nullptr;
+  Id sheet = 0;
+  bool waiting = false;
+  Native* self = nullptr;
+
+  Window* Find(Id id) {
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+  HWND HwndOf(Id id) {
+    Window* w = Find(id);
+    return w ? w->hwnd : nullptr;
+  }
+  Id IdOf(HWND hwnd) {
+    auto it = ids.find(hwnd);
+    return it == ids.end() ? 0 : it->second;
+  }
+};
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common);
+  WNDCLASSEXW top{};
+  top.cbSize = sizeof top;
+  top.lpfnWndProc = WindowProc;
+  top.hInstance = GetModuleHandleW(nullptr);
+  top.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  top.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  top.lpszClassName = kTopClass;
+  RegisterClassExW(&top);
+  WNDCLASSEXW page = top;
+  page.hIcon = nullptr;
+  page.lpszClassName = kPageClass;
+  RegisterClassExW(&page);
+}
+
+
+RECT Outer(Box client, DWORD style) {
+  RECT r{0, 0, client.w, client.h};
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  return RECT{client.x, client.y, client.x + (r.right - r.left), client.y + (r.bottom - r.top)};
+}
+
+}  // namespace
+
+// The one window procedure of our top-level windows and pages: control notifications go
+// to the front end as user actions; nothing changes a control's state but the model.
+class NativeDispatch {
+ public:
+  static LRESULT Handle(Native& n, Native::Impl& impl, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Events& ev = n.events_;
+    Id self = impl.IdOf(hwnd);
+    switch (message) {
+      case WM_COMMAND: {
+        if (n.quiet_) return 0;
+        HWND control = reinterpret_cast<HWND>(lParam);
+        UINT code = HIWORD(wParam);
+        if (!control) {
+          // From the keyboard through IsDialogMessage: Enter and Escape.
+          if (LOWORD(wParam) == IDOK && ev.key) ev.key("Enter");
+          if (LOWORD(wParam) == IDCANCEL && ev.key) ev.key("Escape");
+          return 0;
+        }
+        Id id = impl.IdOf(control);
+        Window* w = impl.Find(id);
+        if (!w) return 0;
+        switch (w->kind) {
+          case Kind::Push:
+          case Kind::Check:
+          case Kind::Logo:
+            if (code == BN_CLICKED && ev.click) ev.click(id);
+            break;
+          case Kind::List: {
+            int caret = static_cast<int>(SendMessageW(control, LB_GETCARETINDEX, 0, 0));
+            if (code == LBN_SELCHANGE && ev.listPress)
+              ev.listPress(id, caret, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0);
+            if (code == LBN_DBLCLK && ev.listDoubleClick) ev.listDoubleClick(id, caret);
+            break;
+          }
+          case Kind::Combo:
+            if (code == CBN_SELCHANGE && ev.comboPick)
+              ev.comboPick(id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+            break;
+          case Kind::Edit:
+            if (code == EN_CHANGE && ev.typed) {
+              int length = GetWindowTextLengthW(control);
+              std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+              GetWindowTextW(control, text.data(), length + 1);
+              text.resize(static_cast<size_t>(length));
+              ev.typed(id, Narrow(text));
+            }
+            break;
+          default: break;
+        }
+        return 0;
+      }
+      case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!n.quiet_ && header->hwndFrom == impl.tabs && header->code == TCN_SELCHANGE && ev.tabChosen)
+          ev.tabChosen(static_cast<int>(SendMessageW(impl.tabs, TCM_GETCURSEL, 0, 0)));
+        return 0;
+      }
+      case WM_CLOSE:
+        if (ev.close) ev.close(self);
+        return 0;
+      case WM_SYSCOMMAND: {
+        unsigned command = static_cast<unsigned>(wParam & 0xFFF0);
+        if (command == SC_CLOSE) {
+          if (ev.close) ev.close(self);
+          return 0;
+        }
+        Window* w = impl.Find(self);
+        if (w && w->commands.count(static_cast<unsigned>(wParam))) {
+          if (ev.sysCommand) ev.sysCommand(self, static_cast<unsigned>(wParam));
+          return 0;
+        }
+        break;  // Move, Minimize, Restore: the window's own
+      }
+      case WM_EXITSIZEMOVE: {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        if (ev.moved) ev.moved(self, r.left, r.top);
+        return 0;
+      }
+      case WM_SETCURSOR:
+        if (impl.waiting) {
+          SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+          return TRUE;
+        }
+        break;
+      default: break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* impl = reinterpret_cast<Native::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!impl) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return NativeDispatch::Handle(*impl->self, *impl, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+Native::Native(Events events) : events_(std::move(events)), impl_(new Impl) {
+  impl_->self = this;
+  RegisterClasses();
+  HDC screen = GetDC(nullptr);
+  int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  impl_->font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+Native::~Native() {
+  std::vector<Id> tops;
+  for (auto& [id, w] : impl_->windows) {
+    if (w.kind == Kind::Sheet || w.kind == Kind::Dialog) tops.push_back(id);
+  }
+  for (Id id : tops) Destroy(id);
+  if (impl_->font) DeleteObject(impl_->font);
+  delete impl_;
+}
+
+void Native::MeasureFont(const std::string& letters, int& lettersWidth, int& height, int& tabStripHeight) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, impl_->font);
+  std::wstring wide = Widen(letters);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  lettersWidth = size.cx;
+  height = metrics.tmHeight;
+  tabStripHeight = metrics.tmHeight + 8;
+}
+
+void Native::ScreenArea(Box& box) const {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  box = {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void Native::CreateTop(Id id, Kind kind, const std::string& caption, Box client, bool minimizeBox, Id owner) {
+  DWORD style = kTopStyle | (minimizeBox ? WS_MINIMIZEBOX : 0);
+  RECT r = Outer(client, style);
+  HWND parent = owner ? impl_->HwndOf(owner) : nullptr;
+  HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | (kind == Kind::Dialog ? WS_EX_DLGMODALFRAME : 0), kTopClass,
+                              Widen(caption).c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                              parent, nullptr, GetModuleHandleW(nullptr), impl_);
+  impl_->windows[id] = Window{hwnd, kind, id, {}};
+  impl_->ids[hwnd] = id;
+  if (kind == Kind::Sheet) impl_->sheet = id;
+  // A dialog is modal: its owner takes no input while it is open.
+  if (parent && kind == Kind::Dialog) EnableWindow(parent, FALSE);
+}
+
+void Native::CreateTabs(Id sheet, Box box) {
+  HWND parent = impl_->HwndOf(sheet);
+  impl_->tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, box.x, box.y,
+                                box.w, box.h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(impl_->tabs, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+}
+
+void Native::CreateChild(Id id, Id parentId, Kind kind, int controlId, const std::string& text, Box box,
+                         uint32_t style, bool extended) {
+  Window* parentWindow = impl_->Find(parentId);
+  if (!parentWindow) return;
+  HWND parent = parentWindow->hwnd;
+  const wchar_t* cls = L"STATIC";
+  DWORD ws = WS_CHILD;
+  DWORD ex = 0;
+  switch (kind) {
+    case Kind::Page:
+      cls = kPageClass;
+      ex = WS_EX_CONTROLPARENT;
+      ws |= WS_CLIPSIBLINGS;
+      break;
+    case Kind::Push: cls = L"BUTTON"; ws |= BS_PUSHBUTTON | WS_TABSTOP; break;
+    case Kind::Check: cls = L"BUTTON"; ws |= BS_CHECKBOX | WS_TABSTOP; break;  // the model toggles it
+    case Kind::GroupBox: cls = L"BUTTON"; ws |= BS_GROUPBOX; break;
+    case Kind::Edit:
+      cls = L"EDIT";
+      ws |= ES_AUTOHSCROLL | WS_TABSTOP;
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::List:
+      cls = L"LISTBOX";
+      ws |= LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
+            (extended ? LBS_EXTENDEDSEL : 0);
+      ex = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::Combo: cls = L"COMBOBOX"; ws |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; break;
+    case Kind::Static: ws |= (style & 0x0F) == SS_RIGHT ? SS_RIGHT : SS_LEFT; break;
+    case Kind::Frame: ws |= SS_ETCHEDFRAME; break;
+    case Kind::Logo: cls = L"BUTTON"; ws |= BS_PUSHBUTTON; break;
+    default: break;
+  }
+  HWND hwnd = CreateWindowExW(ex, cls, Widen(text).c_str(), ws, box.x, box.y, box.w, box.h, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                              GetModuleHandleW(nullptr), kind == Kind::Page ? impl_ : nullptr);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+  // Pages lie above the tab control.
+  if (kind == Kind::Page) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  impl_->windows[id] = Window{hwnd, kind, parentWindow->top, {}};
+  impl_->ids[hwnd] = id;
+}
+
+void Native::Destroy(Id id) {
+  Window* w = impl_->Find(id);
+  if (!w) return;
+  HWND hwnd = w->hwnd;
+  if (w->kind == Kind::Dialog) {
+    if (HWND owner = GetWindow(hwnd, GW_OWNER)) EnableWindow(owner, TRUE);
+  }
+  if (w->kind == Kind::Sheet) impl_->tabs = nullptr;
+  // The system destroys the children with their parent; forget them all.
+  for (auto it = impl_->ids.begin(); it != impl_->ids.end();) {
+    if (it->first == hwnd || IsChild(hwnd, it->first)) {
+      impl_->windows.erase(it->second);
+      it = impl_->ids.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool quiet = quiet_;
+  quiet_ = true;
+  DestroyWindow(hwnd);
+  quiet_ = quiet;
+}
+
+void Native::SetText(Id id, const std::string& text) {
+  if (HWND h = impl_->HwndOf(id)) SetWindowTextW(h, Widen(text).c_str());
+}
+
+void Native::SetEnabled(Id id, bool enabled) {
+  if (HWND h = impl_->HwndOf(id)) EnableWindow(h, enabled);
+}
+
+void Native::SetVisible(Id id, bool visible) {
+  Window* w = impl_->Find(id);
+  if (!w || w->kind == Kind::Sheet || w->kind == Kind::Dialog) return;
+  ShowWindow(w->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void Native::SetBox(Id id, Box box) {
+  Window* w = impl_->Find(id);
+  if (!w || w->kind == Kind::Sheet || w->kind == Kind::Dialog) return;
+  SetWindowPos(w->hwnd, nullptr, box.x, box.y, box.w, box.h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Native::SetItems(Id id, const std::vector<std::string>& items, const std::vector<int>& tabStops) {
+  Window* w = impl_->Find(id);
+  if (!w) return;
+  bool list = w->kind == Kind::List;
+  SendMessageW(w->hwnd, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(w->hwnd, list ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
+  if (list && !tabStops.empty()) {
+    std::vector<INT> stops(tabStops.begin(), tabStops.end());
+    SendMessageW(w->hwnd, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+  }
+  for (const std::string& item : items) {
+    std::wstring wide = Widen(item);
+    SendMessageW(w->hwnd, list ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
+  SendMessageW(w->hwnd, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(w->hwnd, nullptr, TRUE);
+}
+
+void Native::SetListSelection(Id id, const std::vector<char>& selected, int caret, int top, bool extended) {
+  HWND h = impl_->HwndOf(id);
+  if (!h) return;
+  if (extended) {
+    SendMessageW(h, LB_SETSEL, FALSE, -1);
+    for (size_t i = 0; i < selected.size(); ++i) {
+      if (selected[i]) SendMessageW(h, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+    }
+    SendMessageW(h, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+  } else {
+    int current = -1;
+    for (size_t i = 0; i < selected.size(); ++i) {
+      if (selected[i]) current = static_cast<int>(i);
+    }
+    SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  }
+  SendMessageW(h, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+}
+
+void Native::SetComboSelection(Id id, int current) {
+  if (HWND h = impl_->HwndOf(id)) SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+}
+
+void Native::SetCheck(Id id, int check) {
+  if (HWND h = impl_->HwndOf(id)) SendMessageW(h, BM_SETCHECK, static_cast<WPARAM>(check), 0);
+}
+
+void Native::SetDefault(Id id, bool isDefault) {
+  if (HWND h = impl_->HwndOf(id)) SendMessageW(h, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void Native::SetEditLimit(Id id, int limit, bool readOnly) {
+  HWND h = impl_->HwndOf(id);
+  if (!h) return;
+  SendMessageW(h, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
+  SendMessageW(h, EM_SETREADONLY, readOnly, 0);
+}
+
+void Native::SetTabs(const std::vector<std::string>& labels, int active) {
+  HWND tabs = impl_->tabs;
+  if (!tabs) return;
+  bool quiet = quiet_;
+  quiet_ = true;
+  SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    std::wstring text = Widen(labels[i]);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(active), 0);
+  quiet_ = quiet;
+}
+
+void Native::SetSystemMenu(Id top, const std::vector<MenuEntry>& items) {
+  Window* w = impl_->Find(top);
+  if (!w) return;
+  GetSystemMenu(w->hwnd, TRUE);  // back to the system's own
+  HMENU menu = GetSystemMenu(w->hwnd, FALSE);
+  w->commands.clear();
+  // The model's first two items are the system's Move and Close; the program's follow.
+  for (size_t i = 2; i < items.size(); ++i) {
+    if (items[i].separator) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    AppendMenuW(menu, MF_STRING, items[i].command, Widen(items[i].text).c_str());
+    w->commands.insert(items[i].command);
+  }
+}
+
+void Native::Show(Id top, bool minimized) {
+  if (HWND h = impl_->HwndOf(top)) {
+    ShowWindow(h, minimized ? SW_SHOWMINIMIZED : SW_SHOW);
+    SetForegroundWindow(h);
+  }
+}
+
+void Native::Focus(Id id) {
+  if (HWND h = impl_->HwndOf(id)) SetFocus(h);
+}
+
+Box Native::Frame(Id top) const {
+  RECT r{};
+  if (HWND h = impl_->HwndOf(top)) GetWindowRect(h, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool Native::Pump() {
+  MSG msg;
+  BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+  if (got == 0 || got == -1) return false;
+  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR) && GetKeyState(VK_CONTROL) < 0) {
+    if (events_.tabStep) events_.tabStep(msg.wParam == VK_NEXT ? 1 : -1);
+    return true;
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
+    if (events_.key) events_.key("F1");
+    return true;
+  }
+  // Tab, the arrows, Alt+letter, Enter and Escape as in any dialog.
+  HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+  if (top && impl_->IdOf(top) && IsDialogMessageW(top, &msg)) return true;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
+int Native::MessageBox(Id owner, const std::string& text, const std::string& caption, unsigned style) {
+  HWND h = owner ? impl_->HwndOf(owner) : nullptr;
+  return ::MessageBoxW(h, Widen(text).c_str(), Widen(caption).c_str(), style | MB_TASKMODAL);
+}
+
+void Native::WaitCursor(bool on) {
+  impl_->waiting = on;
+  SetCursor(LoadCursorW(nullptr, on ? IDC_WAIT : IDC_ARROW));
+}
+
+uint64_t Native::Handle(Id id) const { return reinterpret_cast<uint64_t>(impl_->HwndOf(id)); }
+
+}  // namespace vk::win32ui
