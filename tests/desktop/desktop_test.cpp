@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QContextMenuEvent>
 #include <QScreen>
 
 #include <sstream>
@@ -275,6 +276,32 @@ TEST_F(DesktopTest, TheLocationPromptIsADialogWithTheTemplatesTabOrder) {
   Run();
 }
 
+TEST_F(DesktopTest, TheFramesMenuMovesTheWindowAndEnterPressesTheDefaultButton) {
+  QPoint start;
+  Do([&] {
+    QWidget* sheet = fe->SheetWindow();
+    start = sheet->pos();
+    // A right-click on the sheet's face, outside every control.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), sheet->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(sheet, &click);
+    ChooseMenu("&Move");
+  });
+  Do([&] {
+    QWidget* sheet = fe->SheetWindow();
+    QTest::keyClick(sheet, Qt::Key_Right);
+    QTest::keyClick(sheet, Qt::Key_Right);
+    QTest::keyClick(sheet, Qt::Key_Down);
+    QTest::keyClick(sheet, Qt::Key_Return);  // ends the move
+    EXPECT_EQ(sheet->pos(), start + QPoint(16, 8));
+    EXPECT_EQ(fw::ActiveSheet()->Rect().left, start.x() + 16);
+    EXPECT_EQ(fw::ActiveSheet()->Rect().top, start.y() + 8);
+    EXPECT_TRUE(static_cast<QPushButton*>(W(IDOK))->isDefault());
+    QTest::keyClick(sheet, Qt::Key_Return);  // Exit, the default button
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), start.x() + 16);
+}
+
 TEST_F(DesktopTest, MinimiseAndRestoreAreTheWindowsOwn) {
   CRect before;
   Do([&] {
@@ -314,6 +341,20 @@ TEST_F(DesktopTest, ThePositionIsStoredWhereTheWindowIs) {
   Run();
   EXPECT_LT(app->GetProfileInt("Window", "Left", -1), 5000);
   EXPECT_GE(app->GetProfileInt("Window", "Top", -1), 0);
+}
+
+// The simulated machine going down ends the run from inside a button's click: the throw
+// reaches the program's caller past the toolkit, with the box that asked closed.
+TEST_F(DesktopTest, TheMachineGoingDownEndsTheRunFromInsideAClick) {
+  struct Down {};
+  LoadScenario("[Machine]\nExitWindows=accept\n");
+  machine->onExitWindows = [](DWORD) { throw Down{}; };
+  app->WriteProfileString("Options", "Confirm", "1");
+  Do([&] { ClickWidget(1002); });  // Reboot asks first
+  Do([&] { Answer(QMessageBox::Yes); });
+  EXPECT_THROW(Run(), Down);
+  EXPECT_FALSE(fe->OpenMessageBox());
+  EXPECT_TRUE(fw::ModalStack().empty());
 }
 
 TEST_F(DesktopTest, TextsShowInAWindowOfTheirOwn) {

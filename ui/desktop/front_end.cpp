@@ -154,6 +154,24 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 
 // The modal loops -------------------------------------------------------------------
 
+// What a user action throws (the simulated machine going down with the program, say) must
+// not unwind through the toolkit's frames: it waits here until the loop that ran the
+// action has returned to our own code, which throws it on.
+void DesktopFrontEnd::Guard(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (...) {
+    if (!pending_) pending_ = std::current_exception();
+  }
+}
+
+void DesktopFrontEnd::ThrowPending() {
+  if (!pending_) return;
+  std::exception_ptr e = pending_;
+  pending_ = nullptr;
+  std::rethrow_exception(e);
+}
+
 void DesktopFrontEnd::Pump() {
   if (idle) QCoreApplication::processEvents(QEventLoop::AllEvents);
   else QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -168,6 +186,7 @@ void DesktopFrontEnd::RunModal(CWnd& window) {
   Sync();
   while (!Ended(window)) {
     Pump();
+    ThrowPending();
     if (Ended(window)) break;
     if (idle && !idle()) CloseByScript(window);
   }
@@ -222,13 +241,20 @@ int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& capt
     box->move(r.x, r.y);
   }
   box_ = box;
+  struct Close {
+    DesktopFrontEnd& fe;
+    QMessageBox* box;
+    ~Close() {
+      fe.box_ = nullptr;
+      box->hide();
+      box->deleteLater();
+    }
+  } close{*this, box};
   while (!result) {
     Pump();
+    ThrowPending();
     if (!result && idle && !idle()) result = (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
   }
-  box_ = nullptr;
-  box->hide();
-  box->deleteLater();
   Sync();
   return result;
 }
@@ -683,66 +709,78 @@ void DesktopFrontEnd::After(HWND_ID handle) {
 }
 
 void DesktopFrontEnd::Click(HWND_ID control) {
-  if (Reachable(control)) {
-    std::string error;
-    vk::fw::Click(IdOf(control), error);
-  }
-  After(control);
+  Guard([&] {
+    if (Reachable(control)) {
+      std::string error;
+      vk::fw::Click(IdOf(control), error);
+    }
+    After(control);
+  });
 }
 
 void DesktopFrontEnd::ListPress(HWND_ID list, int item, bool ctrl, bool shift) {
-  if (Reachable(list)) {
-    const NodeState* node = mirror_->Find(list);
-    std::string error;
-    int id = IdOf(list);
-    if (ctrl && node->extended) vk::fw::Toggle(id, item, error);
-    else if (shift && node->extended) vk::fw::ExtendTo(id, item, error);
-    else vk::fw::Select(id, item, error);
-  }
-  After(list);
+  Guard([&] {
+    if (Reachable(list)) {
+      const NodeState* node = mirror_->Find(list);
+      std::string error;
+      int id = IdOf(list);
+      if (ctrl && node->extended) vk::fw::Toggle(id, item, error);
+      else if (shift && node->extended) vk::fw::ExtendTo(id, item, error);
+      else vk::fw::Select(id, item, error);
+    }
+    After(list);
+  });
 }
 
 void DesktopFrontEnd::ListDoubleClick(HWND_ID list, int item) {
-  if (Reachable(list)) {
-    std::string error;
-    vk::fw::SecondClick(IdOf(list), item, error);
-  }
-  After(list);
+  Guard([&] {
+    if (Reachable(list)) {
+      std::string error;
+      vk::fw::SecondClick(IdOf(list), item, error);
+    }
+    After(list);
+  });
 }
 
 void DesktopFrontEnd::ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) {
-  using vk::mirror::ListKeyAction;
-  if (Reachable(list)) {
-    std::string error;
-    int id = IdOf(list);
-    switch (action.kind) {
-      case ListKeyAction::Select: vk::fw::Select(id, action.item, error); break;
-      case ListKeyAction::Toggle: vk::fw::Toggle(id, action.item, error); break;
-      case ListKeyAction::ExtendTo: vk::fw::ExtendTo(id, action.item, error); break;
-      default: break;
+  Guard([&] {
+    using vk::mirror::ListKeyAction;
+    if (Reachable(list)) {
+      std::string error;
+      int id = IdOf(list);
+      switch (action.kind) {
+        case ListKeyAction::Select: vk::fw::Select(id, action.item, error); break;
+        case ListKeyAction::Toggle: vk::fw::Toggle(id, action.item, error); break;
+        case ListKeyAction::ExtendTo: vk::fw::ExtendTo(id, action.item, error); break;
+        default: break;
+      }
     }
-  }
-  After(list);
-  // The focus rectangle follows the key, also where the selection did not move.
-  if (auto* w = static_cast<ListBox*>(Widget(list)); w && action.item >= 0 && action.item < w->count())
-    w->setCurrentRow(action.item, QItemSelectionModel::NoUpdate);
+    After(list);
+    // The focus rectangle follows the key, also where the selection did not move.
+    if (auto* w = static_cast<ListBox*>(Widget(list)); w && action.item >= 0 && action.item < w->count())
+      w->setCurrentRow(action.item, QItemSelectionModel::NoUpdate);
+  });
 }
 
 void DesktopFrontEnd::ComboPick(HWND_ID combo, int item) {
-  const NodeState* node = mirror_->Find(combo);
-  if (Reachable(combo) && node && item != node->curSel) {
-    std::string error;
-    vk::fw::Select(IdOf(combo), item, error);
-  }
-  After(combo);
+  Guard([&] {
+    const NodeState* node = mirror_->Find(combo);
+    if (Reachable(combo) && node && item != node->curSel) {
+      std::string error;
+      vk::fw::Select(IdOf(combo), item, error);
+    }
+    After(combo);
+  });
 }
 
 void DesktopFrontEnd::Typed(HWND_ID edit, const std::string& text) {
-  if (Reachable(edit)) {
-    std::string error;
-    vk::fw::Type(IdOf(edit), text, error);
-  }
-  After(edit);
+  Guard([&] {
+    if (Reachable(edit)) {
+      std::string error;
+      vk::fw::Type(IdOf(edit), text, error);
+    }
+    After(edit);
+  });
 }
 
 void DesktopFrontEnd::FocusAfter(HWND_ID label) {
@@ -762,17 +800,25 @@ void DesktopFrontEnd::FocusAfter(HWND_ID label) {
 }
 
 void DesktopFrontEnd::TabChosen(int index) {
-  if (Reachable(sheet_)) {
-    std::string error;
-    vk::fw::ActivateTabIndex(index, error);
-  }
-  After(sheet_);
-  // The focus leaves a page that is no longer shown for the first control of the new one.
-  QWidget* focus = QApplication::focusWidget();
-  if ((!focus || !focus->isVisible()) && sheet_) FocusFirst(sheet_);
+  Guard([&] {
+    if (Reachable(sheet_)) {
+      std::string error;
+      vk::fw::ActivateTabIndex(index, error);
+    }
+    After(sheet_);
+    // The focus leaves a page that is no longer shown for the first control of the new one.
+    QWidget* focus = QApplication::focusWidget();
+    if ((!focus || !focus->isVisible()) && sheet_) FocusFirst(sheet_);
+  });
 }
 
 bool DesktopFrontEnd::TopKey(HWND_ID window, QKeyEvent* e) {
+  bool handled = false;
+  Guard([&] { handled = HandleTopKey(window, e); });
+  return handled;
+}
+
+bool DesktopFrontEnd::HandleTopKey(HWND_ID window, QKeyEvent* e) {
   if (!Reachable(window)) return false;
   const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const int key = e->key();
@@ -825,32 +871,38 @@ bool DesktopFrontEnd::TopKey(HWND_ID window, QKeyEvent* e) {
 }
 
 void DesktopFrontEnd::CloseRequested(HWND_ID window) {
-  if (!Reachable(window)) return;
-  std::string error;
-  vk::fw::SysCommand(SC_CLOSE, error);
-  After(0);
+  Guard([&] {
+    if (!Reachable(window)) return;
+    std::string error;
+    vk::fw::SysCommand(SC_CLOSE, error);
+    After(0);
+  });
 }
 
 void DesktopFrontEnd::Moved(HWND_ID window) {
-  if (window != sheet_ || syncing_) return;
-  const NodeState* node = mirror_->Find(window);
-  CWnd* top = vk::fw::TopmostWindow();
-  QWidget* w = Widget(window);
-  if (!node || node->minimized || !top || top->m_hWnd != window || !w || w->isMinimized()) return;
-  if (w->x() == node->rect.x && w->y() == node->rect.y) return;
-  std::string error;
-  vk::fw::MoveTo(w->x(), w->y(), error);
-  Sync();
+  Guard([&] {
+    if (window != sheet_ || syncing_) return;
+    const NodeState* node = mirror_->Find(window);
+    CWnd* top = vk::fw::TopmostWindow();
+    QWidget* w = Widget(window);
+    if (!node || node->minimized || !top || top->m_hWnd != window || !w || w->isMinimized()) return;
+    if (w->x() == node->rect.x && w->y() == node->rect.y) return;
+    std::string error;
+    vk::fw::MoveTo(w->x(), w->y(), error);
+    Sync();
+  });
 }
 
 void DesktopFrontEnd::StateChanged(HWND_ID window) {
-  if (window != sheet_ || !Reachable(window)) return;
-  const NodeState* node = mirror_->Find(window);
-  QWidget* w = Widget(window);
-  if (!node || !w || w->isMinimized() == node->minimized) return;
-  std::string error;
-  vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error);
-  After(0);
+  Guard([&] {
+    if (window != sheet_ || !Reachable(window)) return;
+    const NodeState* node = mirror_->Find(window);
+    QWidget* w = Widget(window);
+    if (!node || !w || w->isMinimized() == node->minimized) return;
+    std::string error;
+    vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error);
+    After(0);
+  });
 }
 
 void DesktopFrontEnd::SystemMenuAt(HWND_ID window, const QPoint& global) {
@@ -882,15 +934,17 @@ void DesktopFrontEnd::SystemMenuAt(HWND_ID window, const QPoint& global) {
 }
 
 void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
-  if (!Reachable(window)) return;
-  if ((command & 0xFFF0) == SC_MOVE) {
-    moving_ = true;
-    moveOrigin_ = Widget(window)->pos();
-    return;
-  }
-  std::string error;
-  vk::fw::SysCommand(command, error);
-  After(0);
+  Guard([&] {
+    if (!Reachable(window)) return;
+    if ((command & 0xFFF0) == SC_MOVE) {
+      moving_ = true;
+      moveOrigin_ = Widget(window)->pos();
+      return;
+    }
+    std::string error;
+    vk::fw::SysCommand(command, error);
+    After(0);
+  });
 }
 
 // Running the program ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,6 +96,10 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
 
   // One turn of a modal loop.
   void Pump();
+  // Runs a user action from inside a toolkit callback; ThrowPending throws what it threw.
+  void Guard(const std::function<void()>& action);
+  void ThrowPending();
+  bool HandleTopKey(HWND_ID window, QKeyEvent* event);
   // Whether a widget of `handle` may act now: its window is the topmost one.
   bool Reachable(HWND_ID handle) const;
   // After an input-layer call on `handle`'s widget: the model's answer is shown, and the
@@ -132,6 +137,7 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   int statusHeight_ = 0;
   int sheetResult_ = 0;
   std::vector<QPointer<QWidget>> texts_;
+  std::exception_ptr pending_;
 };
 
 // Runs `program` (the application) with the desktop front end; the QApplication exists
