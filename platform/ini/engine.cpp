@@ -110,7 +110,7 @@ std::string Listing(const std::vector<std::string>& names) {
 struct DocumentAccess {
   using Line = Document::Line;
 
-  static LineInfo Info(const Document& d, size_t i) { return Classify(d.lines_[i].text); }
+  static LineInfo Info(const Document& d, size_t i) { return Classify(d.Text(d.lines_[i])); }
 
   // Whether Set(section, key, value) would leave the document as it is: the key is there
   // and its line already reads key=value.
@@ -120,7 +120,7 @@ struct DocumentAccess {
     if (!header) return false;
     auto line = FindKey(d, *header, Trim(OneLine(key)));
     if (!line) return false;
-    const std::string& text = d.lines_[*line].text;
+    std::string_view text = d.Text(d.lines_[*line]);
     std::string_view name = Info(d, *line).name;
     std::string written = OneLine(value);
     return text.size() == name.size() + 1 + written.size() && text.starts_with(name) &&
@@ -180,36 +180,40 @@ struct DocumentAccess {
     Document::End nl = NewLine(d);
     if (d.lines_[index].end == Document::End::kNone) d.lines_[index].end = nl;
     d.lines_.insert(d.lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                    Line{std::move(text), nl});
+                    d.Added(std::move(text), nl));
   }
 
   static void Append(Document& d, std::string text) {
     Document::End nl = NewLine(d);
     if (!d.lines_.empty() && d.lines_.back().end == Document::End::kNone) d.lines_.back().end = nl;
-    d.lines_.push_back(Line{std::move(text), nl});
+    d.lines_.push_back(d.Added(std::move(text), nl));
   }
 };
 
-Document Document::Parse(std::string_view bytes) {
+Document Document::Parse(std::string_view bytes) { return Adopt(std::string(bytes)); }
+
+Document Document::Adopt(std::string bytes) {
   Document doc;
-  if (bytes.starts_with(kBom)) {
+  doc.bytes_ = std::move(bytes);
+  const std::string_view all = doc.bytes_;
+  size_t p = 0;
+  if (all.starts_with(kBom)) {
     doc.bom_ = kBom;
-    bytes.remove_prefix(kBom.size());
+    p = kBom.size();
   }
   // A plain byte loop: find_first_of on a two-character set costs a library call per
   // byte, and snapshot values make single lines many kilobytes long.
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
+  const size_t end = all.size();
   while (p < end) {
-    const char* cut = p;
-    while (cut < end && *cut != '\n' && *cut != '\r') ++cut;
+    size_t cut = p;
+    while (cut < end && all[cut] != '\n' && all[cut] != '\r') ++cut;
     if (cut == end) {
-      doc.lines_.push_back(Line{std::string(p, end), End::kNone});
+      doc.lines_.push_back(Line{p, end - p, End::kNone, false});
       break;
     }
-    size_t endLength = *cut == '\r' && cut + 1 < end && cut[1] == '\n' ? 2 : 1;
-    End lineEnd = endLength == 2 ? End::kCrLf : *cut == '\r' ? End::kCr : End::kLf;
-    doc.lines_.push_back(Line{std::string(p, cut), lineEnd});
+    size_t endLength = all[cut] == '\r' && cut + 1 < end && all[cut + 1] == '\n' ? 2 : 1;
+    End lineEnd = endLength == 2 ? End::kCrLf : all[cut] == '\r' ? End::kCr : End::kLf;
+    doc.lines_.push_back(Line{p, cut - p, lineEnd, false});
     p = cut + endLength;
   }
   return doc;
@@ -217,12 +221,12 @@ Document Document::Parse(std::string_view bytes) {
 
 std::string Document::Serialize() const {
   size_t size = bom_.size();
-  for (const Line& line : lines_) size += line.text.size() + 2;
+  for (const Line& line : lines_) size += Text(line).size() + 2;
   std::string out;
   out.reserve(size);
   out += bom_;
   for (const Line& line : lines_) {
-    out += line.text;
+    out += Text(line);
     out += DocumentAccess::EndText(line.end);
   }
   return out;
@@ -285,8 +289,8 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
   if (auto line = DocumentAccess::FindKey(*this, *header, keyName)) {
     // The file's own spelling of the key is kept; only the value changes.
     std::string updated = std::string(DocumentAccess::Info(*this, *line).name) + "=" + text;
-    if (updated == lines_[*line].text) return false;
-    lines_[*line].text = std::move(updated);
+    if (updated == Text(lines_[*line])) return false;
+    lines_[*line] = Added(std::move(updated), lines_[*line].end);
     return true;
   }
   // After the section's last key line, so blank lines and comments that end the section
@@ -400,8 +404,8 @@ std::shared_ptr<const Document> ParsedFile(const std::string& path, bool& exists
     cache.entries.erase(path);
   }
   if (!exists) return std::make_shared<const Document>();
-  auto doc = std::make_shared<const Document>(Document::Parse(bytes));
-  bytes = std::string();  // the bytes go before the entry is stored: the parse is the copy
+  // The parse takes the bytes over: one copy of the file, plus a few words a line.
+  auto doc = std::make_shared<const Document>(Document::Adopt(std::move(bytes)));
   std::lock_guard<std::mutex> hold(cache.mutex);
   if (cache.entries.size() >= 16) cache.entries.clear();
   cache.entries[path] = ParseCache::Entry{stamp, doc};
@@ -482,8 +486,7 @@ bool WriteString(const std::string& path, const char* section, const char* key,
     // A file that exists but cannot be read must not be replaced by one built from nothing.
     if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
 
-    Document doc = Document::Parse(old);
-    old = std::string();  // the parse holds every byte now; a large profile is held twice at most
+    Document doc = Document::Adopt(std::move(old));
     doc.SetDefaultNewLine(newline);
     bool changed;
     if (key == nullptr) {

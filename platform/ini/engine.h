@@ -27,6 +27,8 @@ class Document {
   };
 
   static Document Parse(std::string_view bytes);
+  // The same, keeping `bytes` as the document's storage instead of a copy of them.
+  static Document Adopt(std::string bytes);
   std::string Serialize() const;
 
   // The value of the first matching key in the first matching section, with the
@@ -51,14 +53,27 @@ class Document {
   void SetDefaultNewLine(std::string newline) { defaultNewLine_ = std::move(newline); }
 
  private:
-  // Line ends as a small code, not a string of their own: a profile of short lines
-  // would otherwise spend more on line ends than on its text.
+  // Line ends as a small code, not a string of their own.
   enum class End : uint8_t { kNone, kLf, kCrLf, kCr };  // kNone: a last line without one
+  // A line is a stretch of `bytes_`, the file as it was read, until it is written to; then
+  // its text is one of `added_`. So the parse costs a few words a line beside the file.
   struct Line {
-    std::string text;  // without its line end
+    size_t offset = 0;  // into bytes_, or the index in added_
+    size_t length = 0;  // in bytes_ (unused for an added line)
     End end = End::kNone;
+    bool added = false;
   };
+  std::string_view Text(const Line& line) const {
+    return line.added ? std::string_view(added_[line.offset])
+                      : std::string_view(bytes_).substr(line.offset, line.length);
+  }
+  Line Added(std::string text, End end) {
+    added_.push_back(std::move(text));
+    return Line{added_.size() - 1, 0, end, true};
+  }
   std::string bom_;
+  std::string bytes_;
+  std::vector<std::string> added_;
   std::vector<Line> lines_;
   std::string defaultNewLine_ = "\n";
   friend struct DocumentAccess;
