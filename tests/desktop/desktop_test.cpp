@@ -322,6 +322,12 @@ TEST_F(DesktopTest, MinimiseAndRestoreAreTheWindowsOwn) {
 
 TEST_F(DesktopTest, ThePositionIsStoredWhereTheWindowIs) {
   Do([&] {
+    // No stored position: centred on the screen at the window's own size.
+    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect frame = fe->SheetWindow()->frameGeometry();
+    EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(fw::ActiveSheet()->Rect().left, frame.x());
+    EXPECT_EQ(fw::ActiveSheet()->Rect().top, frame.y());
     fe->SheetWindow()->move(50, 60);  // the user drags it
     fe->SheetWindow()->close();       // the window manager's close box
   });

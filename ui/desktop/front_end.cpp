@@ -299,6 +299,8 @@ void DesktopFrontEnd::Sync() {
       PlaceSheet(*node);
       if (node->minimized) w->showMinimized();
       else w->show();
+      // Shown, the window knows its frame (where the platform tells it at once).
+      CentreIfModelCentred(w);
     } else {
       QRect owner = SheetWindow() ? SheetWindow()->frameGeometry() : ScreenArea();
       QRect screen = ScreenArea();
@@ -633,6 +635,26 @@ void DesktopFrontEnd::FocusFirst(HWND_ID top) {
 QRect DesktopFrontEnd::ScreenArea() const {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+void DesktopFrontEnd::CentreIfModelCentred(TopWindow* w) {
+  // The model centres its own size; the real font gives the window another, so a sheet
+  // without a stored position is centred again at the size it has here.
+  CPropertySheet* sheet = vk::fw::ActiveSheet();
+  if (!sheet) return;
+  CRect r = sheet->Rect();
+  int sw = 0, sh = 0;
+  vk::fw::ScreenSize(sw, sh);
+  int x = std::max(0, std::min((sw - r.Width()) / 2, sw - r.Width()));
+  int y = std::max(0, std::min((sh - r.Height()) / 2, sh - r.Height()));
+  if (r.left != x || r.top != y) return;
+  QSize size = w->isVisible() ? w->frameGeometry().size() : w->size();
+  QRect screen = ScreenArea();
+  vk::mirror::Rect c = vk::mirror::CenterOver(size.width(), size.height(), {0, 0, sw, sh},
+                                              {screen.x(), screen.y(), screen.width(), screen.height()});
+  if (c.x == r.left && c.y == r.top) return;
+  w->move(c.x, c.y);
+  placePending_ = true;
 }
 
 void DesktopFrontEnd::PlaceSheet(const NodeState& node) {

@@ -110,6 +110,7 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   void ApplyTabOrder(HWND_ID top);
   void FocusFirst(HWND_ID top);
   void PlaceSheet(const vk::mirror::NodeState& node);
+  void CentreIfModelCentred(TopWindow* window);
   QRect ScreenArea() const;
   int IdOf(HWND_ID handle) const;
   void ShowNotice(const std::string& text);
