@@ -14,6 +14,7 @@
 #include "platform/framework/input.h"
 #include "platform/os_console.h"
 #include "platform/os_paths.h"
+#include "ui/cli/commands.h"
 #include "ui/script/script_driver.h"
 #ifdef _WIN32
 #include "hosts/win32/win32_machine.h"
@@ -21,7 +22,6 @@
 #else
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
-#include "ui/cli/commands.h"
 #include "ui/tui/tui.h"
 #endif
 
@@ -34,10 +34,8 @@ struct SessionEnded {
 
 const char kUsage[] =
     "Usage: vorkane [--scenario FILE] [--script FILE|-]\n"
-#ifndef _WIN32
     "       vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
     "       vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--format text|json]\n"
-#endif
     "Watch the programs and libraries loaded on this machine.\n"
     "\n"
     "  --scenario FILE  run on a simulated machine described by FILE instead of this one\n"
@@ -74,12 +72,11 @@ vk::fw::ListCapacityFn ListCapacities(vk::sim::SimMachine& sim) {
   };
 }
 
-#ifndef _WIN32
 // `vorkane snapshot ...` and `vorkane compare ...`: a command asks for the machine, then
 // runs the program on it with its own front end, behind a host with a private profile.
 int RunCommand(const std::vector<std::string>& args) {
   std::unique_ptr<vk::sim::SimMachine> sim;
-  std::unique_ptr<vk::linuxhost::LinuxMachine> live;
+  std::unique_ptr<vk::SystemServices> live;
   std::unique_ptr<vk::PrivateProfileHost> host;
   // The session from the start: the commands read the templates before anything runs.
   vk::VorkaneSession session;
@@ -90,8 +87,13 @@ int RunCommand(const std::vector<std::string>& args) {
       sim = vk::sim::SimMachine::Load(scenario, error);
       machine = sim.get();
     } else {
-      live = std::make_unique<vk::linuxhost::LinuxMachine>();
-      live->SetManualPage(ManualPage(*live));
+#ifdef _WIN32
+      live = std::make_unique<vk::win32::Win32Machine>();
+#else
+      auto linuxMachine = std::make_unique<vk::linuxhost::LinuxMachine>();
+      linuxMachine->SetManualPage(ManualPage(*linuxMachine));
+      live = std::move(linuxMachine);
+#endif
       machine = live.get();
     }
     if (!machine) return false;
@@ -109,7 +111,6 @@ int RunCommand(const std::vector<std::string>& args) {
   };
   return vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
 }
-#endif
 
 // Plays the script; 0, or 1 after a script error reported as `file:line: reason`.
 int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::string& name) {
@@ -139,9 +140,7 @@ int main(int argc, char** argv) {
   vk::os::PrepareStandardStreams();
   std::vector<std::string> argList = vk::os::CommandLineArguments(argc, argv);
   int count = static_cast<int>(argList.size());
-#ifndef _WIN32
   if (count > 0 && vk::cli::IsCommand(argList[0])) return RunCommand(argList);
-#endif
   std::string scenario, script;
   bool haveScript = false;
   for (int i = 0; i < count; ++i) {

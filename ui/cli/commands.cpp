@@ -1,8 +1,12 @@
 #include "ui/cli/commands.h"
 
+#ifdef _WIN32
+#include <cstdlib>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -161,20 +165,30 @@ std::optional<int> Pick(const std::string& text, const std::vector<std::string>&
 }
 
 std::string HostName() {
+#ifdef _WIN32
+  const char* name = std::getenv("COMPUTERNAME");
+  return name ? name : "";
+#else
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "";
   return name;
+#endif
 }
 
 std::string UtcNow() {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
   gmtime_r(&now, &utc);
+#endif
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
 
+#ifndef _WIN32
 // Writes into what is not a regular file (a pipe, a terminal, /dev/null): replacing it
 // by a new file would destroy a device node or a pipe someone reads.
 bool WriteInto(const std::string& path, const std::string& text) {
@@ -195,6 +209,8 @@ bool WriteInto(const std::string& path, const std::string& text) {
   return ::close(fd) == 0;
 }
 
+#endif
+
 // Replaces a whole file at once, as the profile engine replaces a profile: a reader
 // sees the old file or the new one. No lock is needed, as nothing of the old file is
 // kept: of two writers, the last one's file stands whole.
@@ -203,12 +219,14 @@ bool WriteWholeFile(const std::string& path, const std::string& text, std::strin
     reason = errno != 0 ? std::strerror(errno) : fallback;
     return false;
   };
+#ifndef _WIN32
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (errno != 0 || !WriteInto(path, text)) return fail("cannot be written");
     return true;
   }
+#endif
   errno = 0;
   auto target = vk::ini::detail::ResolveWriteTarget(path);
   if (!target) return fail("too many levels of symbolic links");
