@@ -45,8 +45,10 @@ const char kUsage[] =
     "  --version        show the version and exit\n"
     "\n"
 #ifdef _WIN32
-    "Without --script the window opens. Settings live in %APPDATA%\\Vorkane on this\n"
-    "machine. The manual beside vorkane.exe has the pages, the options and the files.\n";
+    "Without --script the window opens; the commands snapshot and compare run without it\n"
+    "(see vorkane snapshot --help, vorkane compare --help). Settings live in\n"
+    "%APPDATA%\\Vorkane on this machine. The manual beside vorkane.exe has the pages, the\n"
+    "options and the files.\n";
 #else
     "Without --script the terminal interface starts. The commands snapshot and compare\n"
     "run without it (see vorkane snapshot --help, vorkane compare --help). Settings live in\n"
