@@ -69,11 +69,16 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -gt 200 ] || fail "the window is only ${WIDTH}x$HEIGHT"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
 
+# shot NAME [OTHER]: a screenshot once two in a row agree (and, with OTHER, once it differs
+# from OTHER's: a busy Wine may take a while to act on the key that changes the page).
 shot() {
-  local out=$work/$1.png previous=$work/$1.prev.png
-  for _ in $(seq 30); do
+  local out=$work/$1.png previous=$work/$1.prev.png other=${2:+$work/$2.png}
+  for _ in $(seq 75); do
     sleep 0.2
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out" 2> /dev/null || continue
+    if [ -n "$other" ] && [ "$(compare -metric AE "$out" "$other" null: 2>&1)" = 0 ]; then
+      continue
+    fi
     if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1)" = 0 ]; then
       colours=$(convert "$out" -format '%k' info:)
       [ "$colours" -gt 4 ] || fail "$1: the window is blank ($colours colours)"
@@ -91,7 +96,7 @@ shot task
 pages=(task system config options compare)
 for i in 1 2 3 4; do
   xdotool key ctrl+Next
-  shot "${pages[$i]}"
+  shot "${pages[$i]}" "${pages[$((i - 1))]}"
   differs "${pages[$i]}" "${pages[$((i - 1))]}"
 done
 
