@@ -85,8 +85,8 @@ TEST(ModuleEntries, SystemAndFileEntries) {
   }
   MODULEENTRY module;
   module.szModule = "GDI";
-  module.szExePath = "C:\WINDOWS\SYSTEM\GDI.EXE";
-  EXPECT_EQ(MakeModuleComboEntry(module), "GDI, C:\WINDOWS\SYSTEM\GDI.EXE");
+  module.szExePath = "C:\\WINDOWS\\SYSTEM\\GDI.EXE";
+  EXPECT_EQ(MakeModuleComboEntry(module), "GDI, C:\\WINDOWS\\SYSTEM\\GDI.EXE");
 }
 
 }  // namespace
