@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
                                                      VORKANE_SOURCE_DIR "/docs/vorkane.1"));
   }
   CVorkaneApp& app = session.StartApp<CVorkaneApp>();
+  // The profile is named after the program file; the desktop window is the same program
+  // as the terminal one and shares its settings (vorkane.ini, not vorkane-desktop.ini).
+  const std::string suffix = "-desktop.INI";
+  std::string& profile = app.m_pszProfileName;
+  if (profile.size() > suffix.size() && profile.ends_with(suffix))
+    profile.replace(profile.size() - suffix.size(), suffix.size(), ".INI");
 
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vorkane"));
