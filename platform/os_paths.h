@@ -2,7 +2,9 @@
 // (os_paths_posix.cpp, os_paths_win32.cpp).
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vk::os {
 
@@ -15,5 +17,21 @@ std::string MakeTempFolder(const std::string& prefix, std::string& error);
 // Unix file system, which Wine shows on the drive that maps the Unix root (Z:\tmp\x); on
 // Windows itself and on POSIX systems every path is taken as given.
 std::string NativePath(const std::string& path);
+
+// A file-system path from the program's UTF-8 string, and back. The standard library
+// takes and gives a narrow string on Windows in an encoding of its own, never as UTF-8;
+// its char8_t strings are UTF-8 on every system.
+inline std::filesystem::path PathOf(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+// The same with forward slashes as separators (Windows takes them too).
+inline std::string GenericUtf8Of(const std::filesystem::path& path) {
+  std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
 
 }  // namespace vk::os

@@ -5,6 +5,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/os_paths.h"
+
 namespace vk {
 
 PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(host) {
@@ -22,18 +24,18 @@ PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(ho
     fs::path folder = base / ("vorkane-" + std::to_string(random() % 1000000000000ull));
     if (fs::create_directory(folder, ec)) {
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-      folder_ = folder.string();
+      folder_ = os::Utf8Of(folder);
       return;
     }
     if (ec && ec != std::errc::file_exists) break;
   }
-  error_ = (base / "vorkane-*").string() + ": " + (ec ? ec.message() : "cannot be created");
+  error_ = os::Utf8Of(base / "vorkane-*") + ": " + (ec ? ec.message() : "cannot be created");
 }
 
 PrivateProfileHost::~PrivateProfileHost() {
   if (folder_.empty()) return;
   std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  std::filesystem::remove_all(os::PathOf(folder_), ec);
 }
 
 bool PrivateProfileHost::Ok(std::string& error) const {

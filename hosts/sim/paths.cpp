@@ -6,6 +6,7 @@
 
 #include "hosts/sim/ansi_case.h"
 #include "hosts/sim/sim_machine.h"
+#include "platform/os_paths.h"
 
 namespace vk::sim {
 namespace {
@@ -103,8 +104,8 @@ std::string SimMachine::ResolveProfilePath(const std::string& name, bool forWrit
 bool SimMachine::MakeFolder(const std::string& classicPath) {
   std::error_code ec;
   std::string real = MapOntoRoot(AbsoluteClassic(classicPath));
-  std::filesystem::create_directories(real, ec);
-  return std::filesystem::is_directory(real, ec);
+  std::filesystem::create_directories(os::PathOf(real), ec);
+  return std::filesystem::is_directory(os::PathOf(real), ec);
 }
 
 bool SimMachine::PrepareDrives(std::string& error) {

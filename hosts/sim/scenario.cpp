@@ -323,8 +323,8 @@ struct SimMachine::Parser {
     if (strayLine != 0) return fail(strayLine, strayReason);
 
     if (!rootValue.empty()) {
-      std::filesystem::path root(os::NativePath(rootValue));
-      if (root.is_relative() && !baseDir.empty()) root = std::filesystem::path(baseDir) / root;
+      std::filesystem::path root = os::PathOf(os::NativePath(rootValue));
+      if (root.is_relative() && !baseDir.empty()) root = os::PathOf(baseDir) / root;
       std::error_code ec;
       std::filesystem::create_directories(root, ec);
       if (!std::filesystem::is_directory(root, ec)) {
@@ -334,7 +334,7 @@ struct SimMachine::Parser {
       // "a/b/" names the folder "a/b"; a root folder ("/", "C:\\") keeps its separator.
       if (!root.has_filename() && root.has_relative_path()) root = root.parent_path();
       // Forward slashes throughout (Windows takes them too), as the drives are joined on.
-      machine->root_ = root.generic_string();
+      machine->root_ = os::GenericUtf8Of(root);
     } else {
       std::string reason;
       std::string temporary = os::MakeTempFolder("vorkane-sim-", reason);
@@ -342,7 +342,7 @@ struct SimMachine::Parser {
         error = file + ": cannot create a folder for the drives: " + reason;
         return nullptr;
       }
-      machine->root_ = std::filesystem::path(temporary).generic_string();
+      machine->root_ = os::GenericUtf8Of(os::PathOf(temporary));
       machine->ownRoot_ = true;
     }
     std::string reason;
@@ -367,7 +367,7 @@ std::unique_ptr<SimMachine> SimMachine::Load(const std::string& scenarioPath, st
   }
   std::stringstream text;
   text << in.rdbuf();
-  std::string dir = std::filesystem::path(nativePath).parent_path().string();
+  std::string dir = os::Utf8Of(os::PathOf(nativePath).parent_path());
   return Parser::Build(text.str(), scenarioPath, dir.empty() ? "." : dir, error);
 }
 

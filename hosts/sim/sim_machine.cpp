@@ -9,6 +9,7 @@
 
 #include "hosts/sim/ansi_case.h"
 #include "platform/notice.h"
+#include "platform/os_paths.h"
 #include "platform/frontend_hooks.h"
 #include "platform/quote.h"
 #include "platform/version.h"
@@ -74,7 +75,7 @@ size_t NextIndex(const List& list, size_t walkIndex, Handle handle) {
 SimMachine::~SimMachine() {
   if (ownRoot_ && !root_.empty()) {
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    std::filesystem::remove_all(os::PathOf(root_), ec);
   }
 }
 
