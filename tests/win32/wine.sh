@@ -8,7 +8,9 @@ set -u
 prefix=$1
 action=$2
 shift 2
-export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+# Wine's own messages would mix with the program's standard error, which the tests read;
+# VORKANE_WINEDEBUG brings them back when Wine itself needs looking at.
+export WINEPREFIX=$prefix WINEDEBUG=${VORKANE_WINEDEBUG:--all}
 # No Mono or Gecko install prompts, no desktop integration.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 case $action in
