@@ -14,6 +14,7 @@
 #include "platform/framework/input.h"
 #include "platform/os_console.h"
 #include "platform/os_paths.h"
+#include "platform/quote.h"
 #include "ui/cli/commands.h"
 #include "ui/script/script_driver.h"
 #ifdef _WIN32
@@ -129,7 +130,7 @@ int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::str
     driver.RunRemaining();
   } catch (const vk::script::ScriptError& e) {
     std::cout.flush();
-    std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), e.line, e.what());
+    std::fprintf(stderr, "%s:%d: %s\n", vk::Printable(name).c_str(), e.line, vk::Printable(e.what()).c_str());
     return 1;
   }
   std::cout.flush();
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vorkane: %s: %s\nTry 'vorkane --help'.\n",
                  (arg == "--scenario" || arg == "--script") ? "missing argument for" : "unknown option",
-                 arg.c_str());
+                 vk::Printable(arg).c_str());
     return 2;
   }
 
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto machine = vk::sim::SimMachine::Load(scenario, error);
     if (!machine) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      // The reason may quote the scenario's own text: shown safely.
+      std::fprintf(stderr, "%s\n", vk::Printable(error).c_str());
       return 2;
     }
     machine->onExitWindows = [](DWORD code) { throw SessionEnded{code}; };
@@ -218,7 +220,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> lines;
   if (!vk::script::ScriptDriver::ReadLines(script == "-" ? script : vk::os::NativePath(script), lines)) {
-    std::fprintf(stderr, "vorkane: %s: cannot read the script: %s\n", script.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vorkane: %s: cannot read the script: %s\n", vk::Printable(script).c_str(),
+                 std::strerror(errno));
     return 2;
   }
   vk::script::DriverHooks hooks;

@@ -3,7 +3,8 @@
 #   --- scenario   the scenario file (optional; without it the command runs as given)
 #   --- script     the script fed to the driver
 #   --- args       extra command-line arguments, one per line (optional; replaces the
-#                  default "--scenario S --script T"); S and T stand for the two files
+#                  default "--scenario S --script T"); @S and @T stand for the two
+#                  files, @W for the case's temporary folder
 #   --- expect     the expected standard output
 #   --- expect.win32  the expected standard output of the Windows build, where it differs
 #                  (used when VORKANE_CASE_SYSTEM=win32)
@@ -36,6 +37,7 @@ if [ -f "$work/args" ]; then
     [ -z "$line" ] && continue
     line=${line//@S/$work/scenario}
     line=${line//@T/$work/script}
+    line=${line//@W/$work}
     args+=("$line")
   done < "$work/args"
 else

@@ -360,6 +360,18 @@ std::unique_ptr<SimMachine> SimMachine::FromText(const std::string& text, std::s
 
 std::unique_ptr<SimMachine> SimMachine::Load(const std::string& scenarioPath, std::string& error) {
   std::string nativePath = os::NativePath(scenarioPath);
+  // Only a regular file is a scenario. A folder would read as an empty file (a machine
+  // with nothing loaded) and a FIFO would wait for a writer, so a mistyped name is
+  // refused before anything is opened or runs.
+  std::error_code ec;
+  auto status = std::filesystem::status(nativePath, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = scenarioPath + ": " +
+            (std::filesystem::is_directory(status) ? "is a folder, not a scenario file"
+             : std::filesystem::is_fifo(status)    ? "is a FIFO, not a scenario file"
+                                                   : "is not a regular file, not a scenario file");
+    return nullptr;
+  }
   std::ifstream in(nativePath, std::ios::binary);
   if (!in) {
     error = scenarioPath + ": cannot read the scenario: " + std::strerror(errno);

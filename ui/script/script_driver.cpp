@@ -1,5 +1,7 @@
 #include "ui/script/script_driver.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -173,6 +175,13 @@ bool ScriptDriver::ReadLines(const std::string& path, std::vector<std::string>& 
   std::ifstream file;
   std::istream* in = &std::cin;
   if (path != "-") {
+    // A folder opens like a file and reads as an empty script; a pipe is a script
+    // ("--script <(generate)"), a folder never is.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      errno = EISDIR;
+      return false;
+    }
     file.open(path, std::ios::binary);
     if (!file) return false;
     in = &file;
