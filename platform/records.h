@@ -42,3 +42,15 @@ struct VS_FIXEDFILEINFO {
   DWORD dwFileDateMS = 0;
   DWORD dwFileDateLS = 0;
 };
+
+namespace vk {
+
+// What a host can tell about one task beyond the walk's record: which process it is, so
+// that a question about ending it can name it.
+struct TaskDescription {
+  HTASK id = 0;             // the task's handle: the process id on a live machine
+  std::string owner;        // the account it runs as; empty where the machine has none
+  std::string commandLine;  // its arguments separated by blanks, as the host has them
+};
+
+}  // namespace vk

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class SystemServices {
   virtual bool TaskFirst(TASKENTRY& entry) = 0;
   virtual bool TaskNext(TASKENTRY& entry) = 0;
   virtual BOOL TerminateApp(HTASK task, UINT flags) = 0;
+  // The process behind a task the walk reported; nothing when the host cannot tell
+  // (or the task is gone).
+  virtual std::optional<TaskDescription> DescribeTask(HTASK task) { return std::nullopt; }
   virtual bool ModuleFirst(MODULEENTRY& entry) = 0;
   virtual bool ModuleNext(MODULEENTRY& entry) = 0;
   // Nonzero when loaded. A name with "." is matched against the file names of modules,

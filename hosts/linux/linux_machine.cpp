@@ -1,6 +1,7 @@
 #include "hosts/linux/linux_machine.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,17 @@ bool ReadPrefix(int fd, size_t limit, std::vector<uint8_t>& out) {
     want = limit - out.size() < (1u << 20) ? limit - out.size() : (1u << 20);
   }
   return true;
+}
+
+// The account name of a user id from the password database; the number when it has none.
+std::string AccountName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return found->pw_name;
+  }
+  return std::to_string(uid);
 }
 
 }  // namespace
@@ -166,6 +178,48 @@ BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {
     return FALSE;
   }
   return TRUE;
+}
+
+std::optional<TaskDescription> LinuxMachine::DescribeTask(HTASK task) {
+  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) return std::nullopt;
+  std::string folder = options_.procRoot + "/" + std::to_string(task);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;  // gone
+  TaskDescription d;
+  d.id = task;
+  // The owner is the real user of the process ("Uid:" in its status), else the owner of
+  // its folder, as the kernel makes it.
+  std::optional<uid_t> uid;
+  std::vector<char> buffer(4096);
+  size_t length = 0;
+  if (ReadWholeAt(dir, "status", buffer, length)) {
+    std::string_view text(buffer.data(), length);
+    size_t at = text.find("\nUid:");
+    if (at != std::string_view::npos) {
+      at += 6;
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+      uint64_t value = 0;
+      bool digits = false;
+      for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && value <= UINT32_MAX; ++at) {
+        value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+        digits = true;
+      }
+      if (digits && value <= UINT32_MAX) uid = static_cast<uid_t>(value);
+    }
+  }
+  struct stat st;
+  if (!uid && ::fstat(dir, &st) == 0) uid = st.st_uid;
+  if (uid) d.owner = AccountName(*uid);
+  // The command line's arguments are NUL-separated; a blank stands for each NUL.
+  if (ReadWholeAt(dir, "cmdline", buffer, length)) {
+    d.commandLine.assign(buffer.data(), length);
+    while (!d.commandLine.empty() && d.commandLine.back() == '\0') d.commandLine.pop_back();
+    for (char& c : d.commandLine) {
+      if (c == '\0') c = ' ';
+    }
+  }
+  ::close(dir);
+  return d;
 }
 
 int LinuxMachine::FreeModule(HMODULE module) {

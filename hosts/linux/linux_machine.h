@@ -38,6 +38,7 @@ class LinuxMachine : public SystemServices, public CallLog {
   bool TaskFirst(TASKENTRY& entry) override;
   bool TaskNext(TASKENTRY& entry) override;
   BOOL TerminateApp(HTASK task, UINT flags) override;
+  std::optional<TaskDescription> DescribeTask(HTASK task) override;
   bool ModuleFirst(MODULEENTRY& entry) override;
   bool ModuleNext(MODULEENTRY& entry) override;
   HMODULE GetModuleHandle(const std::string& name) override;

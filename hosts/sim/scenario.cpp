@@ -277,10 +277,15 @@ struct SimMachine::Parser {
     };
     int rootLine = 0;
     std::string rootValue;
+    struct ProfileValue {
+      std::string section, key, value;
+      int line;
+    };
+    std::vector<ProfileValue> profile;
     auto doc = vk::ini::Document::Parse(content);
     for (const auto& [section, entries] : doc.All()) {
       const std::string& name = section.name;
-      enum { kMachine, kModules, kTasks, kFiles, kWinExec, kWindows, kLists } kind;
+      enum { kMachine, kModules, kTasks, kFiles, kWinExec, kWindows, kLists, kProfile } kind;
       if (EqualsNoCase(name, "Machine")) kind = kMachine;
       else if (EqualsNoCase(name, "Modules")) kind = kModules;
       else if (EqualsNoCase(name, "Tasks")) kind = kTasks;
@@ -288,6 +293,7 @@ struct SimMachine::Parser {
       else if (EqualsNoCase(name, "WinExec")) kind = kWinExec;
       else if (EqualsNoCase(name, "Windows")) kind = kWindows;
       else if (EqualsNoCase(name, "Lists")) kind = kLists;
+      else if (EqualsNoCase(name, "Profile")) kind = kProfile;
       else return fail(section.line, "unknown section [" + name + "]");
 
       for (const auto& entry : entries) {
@@ -316,6 +322,17 @@ struct SimMachine::Parser {
           case kWinExec: ok = machine->AddWinExec(entry.key, value, reason); break;
           case kWindows: machine->AddWindow(value, SimWindow::Editor::kNone); break;
           case kLists: ok = machine->AddList(entry.key, value, reason); break;
+          case kProfile: {
+            // SECTION.KEY=value: the section names of the profile hold no ".".
+            size_t dot = entry.key.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == entry.key.size()) {
+              ok = false;
+              reason = "bad profile key " + Quoted(entry.key) + " (SECTION.KEY)";
+            } else {
+              profile.push_back({Trim(entry.key.substr(0, dot)), Trim(entry.key.substr(dot + 1)), value, entry.line});
+            }
+            break;
+          }
         }
         if (!ok) return fail(entry.line, reason);
       }
@@ -349,6 +366,17 @@ struct SimMachine::Parser {
     if (!machine->PrepareDrives(reason)) {
       error = file + ": " + reason;
       return nullptr;
+    }
+    // [Profile] seeds the application profile, as if the program had written the values
+    // on an earlier run (with a Root of its own, again at every start).
+    if (!profile.empty()) {
+      std::string path = machine->ResolveProfilePath(machine->ProfileName(), true);
+      for (const ProfileValue& p : profile) {
+        if (!vk::ini::WriteString(path, p.section.c_str(), p.key.c_str(), p.value.c_str(), machine->NewLine(),
+                                  &reason)) {
+          return fail(p.line, "cannot write the profile " + Quoted(path) + ": " + reason);
+        }
+      }
     }
     return machine;
   }
@@ -468,20 +496,29 @@ bool SimMachine::AddModule(const std::string& name, const std::string& path,
   return true;
 }
 
-bool SimMachine::AddTask(const std::string& handle, const std::string& module,
+bool SimMachine::AddTask(const std::string& handle, const std::string& value,
                          std::string& error) {
   uint64_t h;
   if (!ParseNumber(handle, 0xFFFF, h) || h == 0) {
     error = "bad task handle " + Quoted(handle) + " (1 to 65535)";
     return false;
   }
+  // "MODULE" or "MODULE, command line": a module name holds no comma.
+  size_t comma = value.find(',');
+  std::string module = Trim(value.substr(0, comma));
+  std::string commandLine = comma == std::string::npos ? "" : Trim(value.substr(comma + 1));
+  if (module.empty()) {
+    error = "bad task " + Quoted(value) + " (MODULE or MODULE, COMMAND LINE)";
+    return false;
+  }
   for (auto& task : tasks_) {
     if (task.handle == h) {
       task.module = module;
+      task.commandLine = commandLine;
       return true;
     }
   }
-  tasks_.push_back({h, module});
+  tasks_.push_back({h, module, commandLine});
   return true;
 }
 
@@ -617,8 +654,10 @@ bool SimMachine::Command(const std::vector<std::string>& args, std::string& erro
     return false;
   }
   if (verb == "task") {
-    if (args.size() != 3) return usage("task HANDLE NAME");
-    return AddTask(args[1], args[2], error);
+    if (args.size() < 3) return usage("task HANDLE NAME [COMMAND LINE]");
+    std::string value = args[2];
+    if (args.size() > 3) value += ", " + Join(args, 3, args.size());
+    return AddTask(args[1], value, error);
   }
   if (verb == "endtask") {
     if (args.size() != 2) return usage("endtask HANDLE");

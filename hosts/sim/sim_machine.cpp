@@ -105,6 +105,13 @@ const SimFile* SimMachine::FindFile(const std::string& path) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+std::string SimMachine::ProfileName() const {
+  std::string name = FileNameOf(program_);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name + ".INI";
+}
+
 void SimMachine::Record(std::string line) {
   Notify(NoticeKind::kSimulatedCall, "simulated: " + line);
   log_.push_back(std::move(line));
@@ -150,6 +157,15 @@ BOOL SimMachine::TerminateApp(HTASK task, UINT flags) {
     return TRUE;
   }
   return FALSE;
+}
+
+std::optional<TaskDescription> SimMachine::DescribeTask(HTASK task) {
+  // Only what the scenario tells: a task listed without a command line has no
+  // description, so its questions stay as the classic machine asks them.
+  for (const auto& t : tasks_) {
+    if (t.handle == task && !t.commandLine.empty()) return TaskDescription{t.handle, "", t.commandLine};
+  }
+  return std::nullopt;
 }
 
 int SimMachine::GetNumTasks() { return static_cast<int>(tasks_.size()); }

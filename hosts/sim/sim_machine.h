@@ -28,6 +28,7 @@ struct SimModule {
 struct SimTask {
   HTASK handle = 0;
   std::string module;
+  std::string commandLine;  // empty: the scenario gives none
 };
 
 // A window of another program. Notepad and Write windows take a posted paste.
@@ -72,6 +73,9 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
   // The real path of a classic path, by the same rules as profile names (a bare name
   // lives in the Windows directory, a relative path is taken from the current directory).
   std::string HostPath(const std::string& classicPath) const;
+  // The application profile's name as the program makes it from its own file:
+  // "C:\VORKANE\VORKANE.EXE" gives "VORKANE.INI".
+  std::string ProfileName() const;
   // The folder holding the drives.
   const std::string& Root() const { return root_; }
 
@@ -88,6 +92,7 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
   bool TaskFirst(TASKENTRY& entry) override;
   bool TaskNext(TASKENTRY& entry) override;
   BOOL TerminateApp(HTASK task, UINT flags) override;
+  std::optional<TaskDescription> DescribeTask(HTASK task) override;
   bool ModuleFirst(MODULEENTRY& entry) override;
   bool ModuleNext(MODULEENTRY& entry) override;
   HMODULE GetModuleHandle(const std::string& name) override;
@@ -134,7 +139,7 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
   bool SetMachineKey(const std::string& key, const std::string& value, std::string& error);
   bool AddModule(const std::string& name, const std::string& path, const std::string& usage,
                  std::string& error);
-  bool AddTask(const std::string& handle, const std::string& module, std::string& error);
+  bool AddTask(const std::string& handle, const std::string& value, std::string& error);
   bool SetFile(const std::string& path, const std::string& properties, std::string& error);
   bool AddWinExec(const std::string& cmdline, const std::string& result, std::string& error);
   bool AddList(const std::string& key, const std::string& capacity, std::string& error);

@@ -1,6 +1,8 @@
 // The Task page's actions: Clear Item, Shell, Reboot and Restart.
 #include "pages/shared.h"
 #include "pages/task/display.h"
+#include "platform/quote.h"
+#include "platform/system.h"
 
 namespace keys = vk::model::keys;
 
@@ -8,6 +10,30 @@ namespace {
 
 bool Confirmed(int16_t confirm, const CString& question) {
   return confirm != 1 || MessageBox(nullptr, question, kMessageCaption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+// The widest line a message box shows whole on an 80-column terminal.
+constexpr size_t kProcessLineWidth = 72;
+
+// "Process 4711 (ann): /usr/bin/python3 tool.py", cut to fit with "...". A module name
+// can stand for many processes on a modern machine (every python3 for PYTHON3.11), so
+// the question names the one it is about. The command line comes from outside: its
+// control bytes and broken UTF-8 are shown escaped.
+CString ProcessLine(const vk::TaskDescription& task) {
+  std::string line = "Process " + std::to_string(task.id);
+  if (!task.owner.empty()) line += " (" + vk::Printable(task.owner) + ")";
+  if (!task.commandLine.empty()) line += ": " + vk::Printable(task.commandLine);
+  // Columns are characters: UTF-8 continuation bytes take none.
+  size_t columns = 0, cut = std::string::npos;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+    if (columns == kProcessLineWidth - 3) cut = i;
+    if (++columns > kProcessLineWidth) {
+      line = line.substr(0, cut) + "...";
+      break;
+    }
+  }
+  return CString(line);
 }
 
 }  // namespace
@@ -48,6 +74,9 @@ void CDisplay::OnClearItem() {
         belongs = true;
         CString question;
         question.Format("Terminate the %s Application.", name.c_str());
+        if (m_nConfirm == 1) {
+          if (auto task = vk::System().DescribeTask(te.hTask)) question += "\n" + ProcessLine(*task);
+        }
         if (Confirmed(m_nConfirm, question)) TerminateApp(te.hTask, 1);
       }
       if (!belongs) {

@@ -8,9 +8,13 @@ set -u
 . "$(dirname "$0")/lib/tui.sh"
 tui_setup "$@"
 
-tui_start smoke 100 35 xterm-256color --scenario "$src/examples/win31.ini"
+# The example, but with a help program that fails, for a message box to look at.
+sed 's/^winhelp.exe vorkane.hlp=33/winhelp.exe vorkane.hlp=2/' "$src/examples/win31.ini" >"$work/example.ini"
+grep -q '^winhelp.exe vorkane.hlp=2' "$work/example.ini" || fail "the example has no winhelp answer to change"
+tui_start smoke 100 35 xterm-256color --scenario "$work/example.ini"
 
-wait_for "Vorkane" "Task:" "Compare:" "Existing files:" "Clear Item" "Shell" "Exit" "About..."
+# The example's configuration list is on the first page.
+wait_for "Vorkane" "Task:" "Compare:" "Existing files:" "NOTEPAD.EXE" "Clear Item" "Shell" "Exit" "About..."
 keys C-NPage
 wait_for "System Memory List:" "Memory:" "900 kb" "Tasks:" "Print Selected Tasks" "CLOCK.EXE"
 keys C-NPage

@@ -17,9 +17,9 @@ grep -q -- "--script" "$work/dumb.stderr" || fail "the refusal does not name --s
 screen
 grep -q '[^[:space:]]' "$work/screen" && fail "TERM=dumb drew on the screen"
 
-# On the Task page of the example Clear Item is disabled, Reboot enabled (and not focused).
+# On the Task page Power Off is always disabled, Reboot enabled (and not focused).
 tui_start vt100 80 24 vt100 --scenario "$src/examples/win31.ini"
-wait_for "Clear Item" "Reboot"
+wait_for "Power Off" "Reboot"
 screen -e
 # True when reverse video is on somewhere before TEXT on its line (a mnemonic's underline
 # splits a label, so TEXT is the part after the marked letter).
@@ -27,6 +27,6 @@ reverse_before() {
   grep -F -- "$1" "$work/screen" | sed "s/$1.*//" | grep -qE $'\033\\[([0-9]+;)*7(;[0-9]+)*m'
 }
 reverse_before "eboot" || fail "an enabled button is not drawn in reverse video on vt100"
-reverse_before "lear Item" && fail "a disabled button is drawn in reverse video on vt100"
+reverse_before "ower Off" && fail "a disabled button is drawn in reverse video on vt100"
 echo "tui terminals test passed"
 exit 0

@@ -1,5 +1,6 @@
 // Task and module walks of the live host, on canned /proc trees and (reading only) on the
 // real one.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -258,6 +259,35 @@ TEST_F(LinuxCannedWalk, TerminateAppSignalsThePidAndReportsRefusal) {
   EXPECT_EQ(m.TakeLog(), (std::vector<std::string>{"TerminateApp 40 1", "TerminateApp 1 1", "TerminateApp 0 1",
                                                    "TerminateApp 2147483648 1", "TerminateApp 18446744073709551615 1",
                                                    "FreeModule 2 -> 0"}));
+}
+
+TEST_F(LinuxCannedWalk, DescribeTaskNamesOwnerAndCommandLine) {
+  proc.Process(60, "/usr/bin/python3.11", "", std::string("python3\0/opt/Tools/x.py\0--flag\0", 31));
+  proc.Write("60/status", "Name:\tpython3\nUmask:\t0022\nUid:\t0\t0\t0\t0\nGid:\t0\t0\t0\t0\n");
+  proc.Process(61, "/usr/bin/true", "", "");                             // no status: the folder's owner
+  proc.Write("62/status", "Name:\tx\nUid:\t4000000000\t0\t0\t0\n");  // no account of that number
+  LinuxMachine m = Machine();
+  const passwd* self = getpwuid(getuid());  // who made the canned folders
+  const std::string me = self ? self->pw_name : std::to_string(getuid());
+  struct Case {
+    HTASK task;
+    std::optional<TaskDescription> want;
+  } cases[] = {
+      {60, TaskDescription{60, "root", "python3 /opt/Tools/x.py --flag"}},
+      {61, TaskDescription{61, me, ""}},
+      {62, TaskDescription{62, "4000000000", ""}},
+      {999, std::nullopt},  // gone
+      {0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto got = m.DescribeTask(c.task);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.task;
+    if (!got) continue;
+    EXPECT_EQ(got->id, c.want->id);
+    EXPECT_EQ(got->owner, c.want->owner) << c.task;
+    EXPECT_EQ(got->commandLine, c.want->commandLine) << c.task;
+  }
+  EXPECT_TRUE(control->calls.empty());
 }
 
 // The walk reports pid 40; while the question is open, it ends and its pid goes to a new

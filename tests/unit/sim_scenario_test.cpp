@@ -41,6 +41,9 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
       {"[Machine]\nGlobalAlloc=no\n", "<scenario>:2: bad GlobalAlloc \"no\" (ok or fail)"},
       {"[Machine]\nEditorWindow=1\n", "<scenario>:2: bad EditorWindow \"1\" (yes or no)"},
       {"[Machine]\nWalkDelay=soon\n", "<scenario>:2: bad WalkDelay \"soon\" (milliseconds, at most 60000)"},
+      {"[Profile]\nTaskList=a;\n", "<scenario>:2: bad profile key \"TaskList\" (SECTION.KEY)"},
+      {"[Profile]\nTask.=a;\n", "<scenario>:2: bad profile key \"Task.\" (SECTION.KEY)"},
+      {"[Tasks]\n1=, NOTEPAD.EXE\n", "<scenario>:2: bad task \", NOTEPAD.EXE\" (MODULE or MODULE, COMMAND LINE)"},
       {"\n[Modules]\nGDI=C:\\GDI.EXE , two\n",
        "<scenario>:3: bad usage count \"two\" (1 to 65535)"},
       {"[Modules]\nGDI=C:\\GDI.EXE,0\n", "<scenario>:2: bad usage count \"0\" (1 to 65535)"},
@@ -237,6 +240,22 @@ TEST(SimScenario, LoadNamesTheFileAsGivenAndTakesRootFromItsFolder) {
   m.reset();
   EXPECT_TRUE(fs::is_directory(dir / "drives"));
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A newcomer's first run: the example's profile holds a configuration list of loaded
+// files, and Help starts.
+TEST(SimScenario, TheExampleSeedsAConfigurationListAndHelpStarts) {
+  std::string error;
+  auto m = SimMachine::Load(VORKANE_SOURCE_DIR "/examples/win31.ini", error);
+  ASSERT_TRUE(m) << error;
+  std::ifstream profile(m->ResolveProfilePath(m->ProfileName(), false), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(profile)), {});
+  EXPECT_EQ(text, "[Task]\r\nList=notepad.exe;clock.exe;commdlg.dll;gdi.exe;vorkane.exe;\r\n");
+  EXPECT_GE(m->WinExec("winhelp.exe vorkane.hlp", 5), 32u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // steps after the one that opened it, as it would take the next keys.
 #pragma once
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -106,6 +108,10 @@ class TuiTest : public ::testing::Test {
     std::string error;
     machine = sim::SimMachine::Load(VORKANE_SOURCE_DIR "/examples/win31.ini", error);
     ASSERT_TRUE(machine) << error;
+    // The screens here are those of the example without its first-run help: no
+    // configuration list seeded into the profile, and a help program that fails.
+    std::remove(machine->ResolveProfilePath(machine->ProfileName(), false).c_str());
+    ASSERT_TRUE(machine->Command({"winexec", "winhelp.exe", "vorkane.hlp", "2"}, error)) << error;
     session.SetHost(*machine);
     session.SetListCapacities([m = machine.get()](int dialog, int control, int& capacity, bool& errSpace) {
       auto c = m->ListCapacity(dialog, control);
