@@ -3,6 +3,8 @@
 // the user. A modal window that opens takes the steps after the one that opened it.
 #pragma once
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -50,6 +52,9 @@ class DesktopTest : public ::testing::Test {
     std::string error;
     machine = sim::SimMachine::Load(scenario, error);
     ASSERT_TRUE(machine) << error;
+    // The tests start from an empty profile, without the configuration list the example
+    // seeds for a newcomer's first run.
+    std::remove(machine->ResolveProfilePath(machine->ProfileName(), false).c_str());
     session->SetHost(*machine);
     fe = std::make_unique<desktop::DesktopFrontEnd>();
     fe->idle = [this] { return Next(); };
