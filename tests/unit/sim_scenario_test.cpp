@@ -229,11 +229,13 @@ TEST(SimScenario, LoadNamesTheFileAsGivenAndTakesRootFromItsFolder) {
   EXPECT_EQ((dir / "missing.ini").string() + ": cannot read the scenario: No such file or directory", error);
   // What is no regular file is refused before it is read: a FIFO would wait for a writer.
   fs::create_directories(dir / "folder.ini");
-  ASSERT_EQ(0, mkfifo((dir / "fifo.ini").c_str(), 0600));
   EXPECT_EQ(nullptr, SimMachine::Load((dir / "folder.ini").string(), error));
   EXPECT_EQ((dir / "folder.ini").string() + ": is a folder, not a scenario file", error);
+#ifndef _WIN32
+  ASSERT_EQ(0, mkfifo((dir / "fifo.ini").c_str(), 0600));
   EXPECT_EQ(nullptr, SimMachine::Load((dir / "fifo.ini").string(), error));
   EXPECT_EQ((dir / "fifo.ini").string() + ": is a FIFO, not a scenario file", error);
+#endif
   auto m = SimMachine::Load((dir / "good.ini").string(), error);
   ASSERT_TRUE(m) << error;
   EXPECT_TRUE(fs::is_directory(dir / "drives" / "C" / "WINDOWS"));
