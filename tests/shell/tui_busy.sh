@@ -10,7 +10,7 @@ tui_setup "$@"
 
 mkdir -p "$work/root/C/WINDOWS"
 printf '[Task]\nList=notepad.exe;\n' >"$work/root/C/WINDOWS/VORKANE.INI"
-sed -e 's/^WalkDelay=0 /WalkDelay=3000 /' -e "s|^Root= |Root=$work/root |" \
+sed -e 's/^WalkDelay=0 /WalkDelay=3000 /' -e "s|^Root= |Root=$work/root |" -e 's/^Task.List=.*/Task.List=notepad.exe;/' \
   "$src/examples/win31.ini" >"$work/busy.ini"
 grep -q '^WalkDelay=3000' "$work/busy.ini" || fail "the example has no WalkDelay line to change"
 
