@@ -10,11 +10,9 @@ tui_setup "$@"
 
 tui_start keys 80 24 xterm-256color --scenario "$src/examples/win31.ini"
 wait_for "Existing files:" "Clear Item" "F1 Help" "F10 Quit"
-# The help program is missing on the example machine: its call shows, then the hints return.
+# Help starts on the example machine: its call shows, then the hints return.
 keys F1
-wait_for "File not found."
-keys Enter
-wait_for 'simulated: WinExec "winhelp.exe vorkane.hlp" 5 -> 2'
+wait_for 'simulated: WinExec "winhelp.exe vorkane.hlp" 5 -> 33'
 wait_for "F1 Help"
 keys M-3
 wait_for "Module Name:" "Memory Files:"
