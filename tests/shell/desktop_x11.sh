@@ -66,9 +66,10 @@ export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-# The example machine with its drives in our folder, so its profile outlives the run.
+# The example machine with its drives in our folder, so its profile outlives the run;
+# without the configuration list it seeds, so the Task page looks the same each time.
 mkdir -p "$work/drives"
-sed "s|^Root=.*|Root=$work/drives|" "$src/examples/win31.ini" > "$work/win31.ini"
+sed -e "s|^Root=.*|Root=$work/drives|" -e '/^Task\.List=/d' "$src/examples/win31.ini" > "$work/win31.ini"
 "$desktop" --scenario "$work/win31.ini" > "$work/app.log" 2>&1 &
 app=$!
 
