@@ -19,6 +19,7 @@ namespace {
 
 constexpr wchar_t kTopClass[] = L"VorkaneWindow";
 constexpr wchar_t kPageClass[] = L"VorkanePage";
+constexpr UINT kRunCommand = WM_APP + 1;  // a system-menu command of the program, deferred
 constexpr DWORD kTopStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 struct Window {
@@ -155,11 +156,16 @@ class NativeDispatch {
         }
         Window* w = impl.Find(self);
         if (w && w->commands.count(static_cast<unsigned>(wParam))) {
-          if (ev.sysCommand) ev.sysCommand(self, static_cast<unsigned>(wParam));
+          // The menu may still be tracking: the command (which may open a modal dialog)
+          // runs once the menu has let go of the keyboard.
+          PostMessageW(hwnd, kRunCommand, wParam, 0);
           return 0;
         }
         break;  // Move, Minimize, Restore: the window's own
       }
+      case kRunCommand:
+        if (ev.sysCommand) ev.sysCommand(self, static_cast<unsigned>(wParam));
+        return 0;
       case WM_EXITSIZEMOVE: {
         RECT r{};
         GetWindowRect(hwnd, &r);
@@ -435,6 +441,10 @@ void Native::Show(Id top, bool minimized) {
   if (HWND h = impl_->HwndOf(top)) {
     ShowWindow(h, minimized ? SW_SHOWMINIMIZED : SW_SHOW);
     SetForegroundWindow(h);
+    // The keyboard goes to the new window's first control, also where a menu that opened
+    // it would give the focus back to the window below.
+    HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
+    SetFocus(first ? first : h);
   }
 }
 
