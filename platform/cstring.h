@@ -20,9 +20,7 @@ class CString {
   int GetLength() const { return static_cast<int>(s_.size()); }
   bool IsEmpty() const { return s_.empty(); }
   void Empty() { s_.clear(); }
-  char GetAt(int i) const { return s_[static_cast<size_t>(i)]; }
   char operator[](int i) const { return s_[static_cast<size_t>(i)]; }
-  void SetAt(int i, char ch) { s_[static_cast<size_t>(i)] = ch; }
 
   CString Left(int count) const;
   CString Mid(int first) const;

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "hosts/linux/names.h"
+#include "platform/util.h"
 
 namespace vk::linuxhost {
 
@@ -17,20 +18,7 @@ namespace {
 
 constexpr size_t kInitialBuffer = 256 * 1024;
 
-// Closes a descriptor at the end of a scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Fd = vk::util::UniqueFd;
 
 int OpenAt(int dir, const char* name, int flags) {
   int fd;

@@ -12,27 +12,14 @@
 #include "hosts/sim/sim_machine.h"
 #include "platform/ini/engine.h"
 #include "platform/os_paths.h"
+#include "platform/util.h"
 
 namespace vk::sim {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using vk::util::IsBlank;
 
-std::string Trim(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
-
-// The same quote pair the profile engine strips, so a title may keep outer blanks.
-std::string Unquote(std::string value) {
-  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
+std::string Trim(std::string_view text) { return std::string(vk::util::Trim(text)); }
 
 // Cuts every line at its first blank followed by ";", keeping the line ends, so line
 // numbers stay as they are and section lines may carry comments too.
@@ -297,7 +284,8 @@ struct SimMachine::Parser {
       else return fail(section.line, "unknown section [" + name + "]");
 
       for (const auto& entry : entries) {
-        std::string value = Unquote(entry.value);
+        // The same quote pair the profile engine strips, so a title may keep outer blanks.
+        std::string value(vk::util::Unquote(entry.value));
         std::string reason;
         bool ok = true;
         switch (kind) {

@@ -51,8 +51,6 @@ void CWinApp::LoadStdProfileSettings(UINT maxMru) {
   GetProfileInt("Settings", "PreviewPages", 0);
 }
 
-void CWinApp::BeginWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
-void CWinApp::EndWaitCursor() { vk::fw::ChangeWaitCursor(-1); }
 
 int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) {
   UINT v = GetPrivateProfileInt(section, key, defaultValue, m_pszProfileName.c_str());

@@ -197,6 +197,22 @@ bool Key(const std::string& name, std::string& error) {
   return Fail(error, "unknown key " + name);
 }
 
+bool ModalEnded(const CWnd& window) {
+  if (window.Kind() == WindowKind::Sheet) return static_cast<const CPropertySheet&>(window).Ended();
+  return static_cast<const CDialog&>(window).Ended();
+}
+
+void CloseAsUser(CWnd& window) {
+  std::string error;
+  if (window.Kind() == WindowKind::Sheet) {
+    SysCommand(SC_CLOSE, error);
+    if (!ModalEnded(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
+  } else {
+    Key("Escape", error);
+    if (!ModalEnded(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
+  }
+}
+
 std::string PlainMenuText(const std::string& text) {
   std::string out;
   for (char c : text)

@@ -49,6 +49,12 @@ bool SysCommand(unsigned command, std::string& error);
 // The user moved the topmost window to (x, y) on the screen (its size stays).
 bool MoveTo(int x, int y, std::string& error);
 
+// True when a modal window (a dialog or the sheet) has ended.
+bool ModalEnded(const CWnd& window);
+// Closes a modal window as its user would when a front end has no more input for it: the
+// sheet by its system menu's Close, a dialog by Escape; ended either way if it stays open.
+void CloseAsUser(CWnd& window);
+
 // Strips "&" and a trailing "..." from a menu text.
 std::string PlainMenuText(const std::string& text);
 

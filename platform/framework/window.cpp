@@ -148,8 +148,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
   return message == WM_NCCREATE ? TRUE : 0;
 }
 
-void CWnd::BeginWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
-void CWnd::EndWaitCursor() { vk::fw::ChangeWaitCursor(-1); }
 
 CWaitCursor::CWaitCursor() { vk::fw::ChangeWaitCursor(+1); }
 CWaitCursor::~CWaitCursor() { End(); }

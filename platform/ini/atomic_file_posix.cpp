@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/util.h"
+
 namespace vk::ini::detail {
 namespace {
 
@@ -37,28 +39,7 @@ std::string JoinDir(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes and reports the close's own error (a deferred write error shows up there).
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+using Fd = vk::util::UniqueFd;
 
 int OpenRetry(const char* path, int flags, mode_t mode = 0) {
   int fd;

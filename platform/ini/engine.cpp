@@ -8,34 +8,20 @@
 #include <mutex>
 
 #include "platform/ini/atomic_file.h"
+#include "platform/util.h"
 
 namespace vk::ini {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using vk::util::IsBlank;
+using vk::util::Trim;
+using vk::util::TrimRight;
+using vk::util::Unquote;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
+// Section and key names match without regard to the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) { return vk::util::EqualsNoCaseAscii(a, b); }
 
 // A written name or value must stay on its one line.
 std::string OneLine(std::string_view s) {
@@ -44,13 +30,6 @@ std::string OneLine(std::string_view s) {
     if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   }
   return out;
-}
-
-std::string_view Unquote(std::string_view v) {
-  if (v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-    return v.substr(1, v.size() - 2);
-  }
-  return v;
 }
 
 // What one line of the file is. Names and values are trimmed views into the line.

@@ -46,16 +46,16 @@ class StepFrontEnd : public fw::FrontEnd {
 
   void RunModal(CWnd& window) override {
     ui.ModalChanged();
-    while (!tui::Ended(window)) {
+    while (!fw::ModalEnded(window)) {
       if (Next()) continue;
       // Out of steps: the user closes the window, as the script driver does.
       std::string error;
       if (window.Kind() == fw::WindowKind::Sheet) {
         fw::SysCommand(SC_CLOSE, error);
-        if (!tui::Ended(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
+        if (!fw::ModalEnded(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
       } else {
         fw::Key("Escape", error);
-        if (!tui::Ended(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
+        if (!fw::ModalEnded(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
       }
     }
   }

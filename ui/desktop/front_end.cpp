@@ -50,10 +50,7 @@ QString Caption(const std::string& text) {
   return Qs(out);
 }
 
-bool Ended(const CWnd& w) {
-  if (w.Kind() == vk::fw::WindowKind::Sheet) return static_cast<const CPropertySheet&>(w).Ended();
-  return static_cast<const CDialog&>(w).Ended();
-}
+using vk::fw::ModalEnded;
 
 QColor ColorOf(DWORD rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
@@ -184,27 +181,18 @@ void DesktopFrontEnd::Pump() {
 
 void DesktopFrontEnd::RunModal(CWnd& window) {
   Sync();
-  while (!Ended(window)) {
+  while (!ModalEnded(window)) {
     Pump();
     ThrowPending();
-    if (Ended(window)) break;
+    if (ModalEnded(window)) break;
     if (idle && !idle()) CloseByScript(window);
   }
   if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
   Sync();
 }
 
-void DesktopFrontEnd::CloseByScript(CWnd& window) {
-  // Out of steps: the user closes the window, as the script driver does.
-  std::string error;
-  if (window.Kind() == vk::fw::WindowKind::Sheet) {
-    vk::fw::SysCommand(SC_CLOSE, error);
-    if (!Ended(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-  } else {
-    vk::fw::Key("Escape", error);
-    if (!Ended(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-  }
-}
+// Out of steps: the user closes the window, as the script driver does.
+void DesktopFrontEnd::CloseByScript(CWnd& window) { vk::fw::CloseAsUser(window); }
 
 int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   Sync();

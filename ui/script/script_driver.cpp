@@ -226,27 +226,13 @@ int ScriptDriver::Id(const std::string& text, int lineNumber) const {
   return static_cast<int>(v);
 }
 
-void ScriptDriver::CloseTopmost(CWnd& window) {
-  if (window.Kind() == vk::fw::WindowKind::Sheet) {
-    // The script is over: the user closes the sheet (the system menu's Close).
-    std::string error;
-    vk::fw::SysCommand(SC_CLOSE, error);
-    if (!static_cast<CPropertySheet&>(window).Ended()) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-  } else {
-    std::string error;
-    vk::fw::Key("Escape", error);
-    if (!static_cast<CDialog&>(window).Ended()) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-  }
-}
+// The script is over: the user closes the window (the sheet by its system menu's Close).
+void ScriptDriver::CloseTopmost(CWnd& window) { vk::fw::CloseAsUser(window); }
 
 void ScriptDriver::RunModal(CWnd& window) {
-  auto ended = [&] {
-    if (window.Kind() == vk::fw::WindowKind::Sheet) return static_cast<CPropertySheet&>(window).Ended();
-    return static_cast<CDialog&>(window).Ended();
-  };
   std::vector<std::string> words;
   int lineNumber = 0;
-  while (!ended()) {
+  while (!vk::fw::ModalEnded(window)) {
     if (!NextCommand(words, lineNumber)) {
       CloseTopmost(window);
       continue;

@@ -276,11 +276,6 @@ bool IsButtonLike(const CWnd& c) {
          (c.ControlType() == vk::fw::ControlKind::PushButton || c.ControlType() == vk::fw::ControlKind::OwnerDraw);
 }
 
-bool Ended(const CWnd& modal) {
-  if (modal.Kind() == vk::fw::WindowKind::Sheet) return static_cast<const CPropertySheet&>(modal).Ended();
-  return static_cast<const CDialog&>(modal).Ended();
-}
-
 int DefaultButtonId(CWnd& top) {
   if (top.Kind() == vk::fw::WindowKind::Dialog) {
     int id = static_cast<CDialog&>(top).DefaultButtonId();

@@ -76,7 +76,6 @@ int NextTabStop(const CListBox& list, int column);
 std::string ExpandTabs(const CListBox& list, const std::string& text);
 
 bool IsButtonLike(const CWnd& control);  // push buttons and owner-drawn buttons
-bool Ended(const CWnd& modal);            // a dialog's or the sheet's end
 // The push button that Enter presses in `top` when the focus is on no push button.
 int DefaultButtonId(CWnd& top);
 

@@ -4,6 +4,7 @@
 
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
+#include "platform/util.h"
 #include "ui/tui/layout.h"
 
 namespace vk::tui {
@@ -12,12 +13,7 @@ namespace {
 using vk::fw::ControlKind;
 using vk::fw::WindowKind;
 
-std::string TrimBlanks(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
+std::string TrimBlanks(const std::string& s) { return std::string(vk::util::Trim(s, ' ')); }
 
 int Width(const std::u32string& s) {
   int w = 0;

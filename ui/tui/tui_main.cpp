@@ -24,7 +24,7 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
 
   void RunModal(CWnd& window) override {
     ui_.ModalChanged();
-    while (!Ended(window)) {
+    while (!vk::fw::ModalEnded(window)) {
       if (hungUp_) {
         CloseAfterHangUp(window);
         break;
@@ -111,16 +111,7 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
 
   // The terminal went away: the user can answer nothing more, so every window closes the
   // way its Close does and questions take their cautious answer.
-  void CloseAfterHangUp(CWnd& window) {
-    std::string error;
-    if (window.Kind() == vk::fw::WindowKind::Sheet) {
-      vk::fw::SysCommand(SC_CLOSE, error);
-      if (!Ended(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-    } else {
-      vk::fw::Key("Escape", error);
-      if (!Ended(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-    }
-  }
+  void CloseAfterHangUp(CWnd& window) { vk::fw::CloseAsUser(window); }
 
   Terminal& terminal_;
   Ui ui_;

@@ -129,7 +129,7 @@ void Ui::SetScreenSize(int cols, int rows) {
 
 void Ui::KeepOnScreen() {
   for (CWnd* w : vk::fw::ModalStack()) {
-    if (Ended(*w)) continue;
+    if (vk::fw::ModalEnded(*w)) continue;
     CRect r;
     w->GetWindowRect(&r);
     // A dialog's rectangle is its client area; its caption and border lie around it.
@@ -749,7 +749,7 @@ void Ui::ChooseMenu(int index) {
   std::string error;
   Act(vk::fw::SysCommand(entry.id, error));
   CWnd* top = vk::fw::TopmostWindow();
-  if (entry.id == SC_MOVE && SameWindow(top, window) && !Ended(*top)) {
+  if (entry.id == SC_MOVE && SameWindow(top, window) && !vk::fw::ModalEnded(*top)) {
     CRect r;
     top->GetWindowRect(&r);
     state_.moving = Moving{window, r};

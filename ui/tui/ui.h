@@ -29,7 +29,6 @@ class Ui {
   void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
   void SetScreenSize(int cols, int rows);
-  int Cols() const { return state_.cols; }
   int Rows() const { return state_.rows; }
 
   // Draws the whole screen into `buffer` (resized to the screen) and remembers where the

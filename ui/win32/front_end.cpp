@@ -12,10 +12,7 @@ using vk::fw::ControlKind;
 using vk::mirror::NodeKind;
 using vk::mirror::NodeState;
 
-bool Ended(const CWnd& w) {
-  if (w.Kind() == vk::fw::WindowKind::Sheet) return static_cast<const CPropertySheet&>(w).Ended();
-  return static_cast<const CDialog&>(w).Ended();
-}
+using vk::fw::ModalEnded;
 
 Box BoxOf(const vk::mirror::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -175,14 +172,14 @@ void Win32FrontEnd::Sync() {
 
 void Win32FrontEnd::RunModal(CWnd& window) {
   Sync();
-  while (!Ended(window)) {
+  while (!ModalEnded(window)) {
     if (!native_->Pump()) {
       // WM_QUIT: the session is ending; the window closes as its system menu's Close would.
       std::string error;
       vk::fw::SysCommand(SC_CLOSE, error);
-      if (!Ended(window) && window.Kind() == vk::fw::WindowKind::Sheet)
+      if (!ModalEnded(window) && window.Kind() == vk::fw::WindowKind::Sheet)
         static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-      if (!Ended(window) && window.Kind() != vk::fw::WindowKind::Sheet)
+      if (!ModalEnded(window) && window.Kind() != vk::fw::WindowKind::Sheet)
         static_cast<CDialog&>(window).EndDialog(IDCANCEL);
     }
   }
