@@ -12,6 +12,7 @@
 #include "platform/os_paths.h"
 #include "platform/frontend_hooks.h"
 #include "platform/quote.h"
+#include "platform/util.h"
 #include "platform/version.h"
 
 namespace vk::sim {
@@ -44,13 +45,6 @@ std::string ProgramOf(const std::string& cmdline) {
     program.resize(program.size() - 4);
   }
   return program;
-}
-
-std::string Trimmed(const std::string& text) {
-  size_t b = text.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  size_t e = text.find_last_not_of(" \t");
-  return text.substr(b, e - b + 1);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -229,7 +223,7 @@ uint64_t SimMachine::GetFreeSpace(UINT) { return freeSpace_; }
 
 UINT SimMachine::WinExec(const std::string& cmdline, int show) {
   UINT result = 33;
-  std::string line = Trimmed(cmdline);
+  std::string line(vk::util::Trim(cmdline));
   for (const auto& [known, answer] : winExec_) {
     if (EqualsNoCase(known, line)) {
       result = answer;
