@@ -31,6 +31,10 @@ BOOL WriteProfileInt(const vk::model::IntKey& key, int value) {
 }
 
 vk::model::CaseMap HostCase() {
+  // The rules lower-case nothing but file names and paths, which keep their case where
+  // the machine tells case apart.
   return {[](std::string& text) { vk::System().AnsiUpper(text); },
-          [](std::string& text) { vk::System().AnsiLower(text); }};
+          [](std::string& text) {
+            if (!vk::System().FileNamesKeepCase()) vk::System().AnsiLower(text);
+          }};
 }

@@ -25,7 +25,8 @@ void ReplaceEditText(CWnd* edit, const CString& text);
 int GetProfileInt(const vk::model::IntKey& key);
 BOOL WriteProfileInt(const vk::model::IntKey& key, int value);
 
-// The host's case mapping (AnsiUpper, AnsiLower), for the rules of model/.
+// The host's case mapping (AnsiUpper, AnsiLower), for the rules of model/; lowering
+// leaves the text as it is where file names keep their case.
 vk::model::CaseMap HostCase();
 
 // 1 when the System page must refill its list and counters the next time it is shown.

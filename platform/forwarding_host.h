@@ -16,6 +16,7 @@ class ForwardingHost : public SystemServices {
   bool TaskFirst(TASKENTRY& e) override { return inner_.TaskFirst(e); }
   bool TaskNext(TASKENTRY& e) override { return inner_.TaskNext(e); }
   BOOL TerminateApp(HTASK t, UINT flags) override { return inner_.TerminateApp(t, flags); }
+  std::optional<TaskDescription> DescribeTask(HTASK t) override { return inner_.DescribeTask(t); }
   bool ModuleFirst(MODULEENTRY& e) override { return inner_.ModuleFirst(e); }
   bool ModuleNext(MODULEENTRY& e) override { return inner_.ModuleNext(e); }
   HMODULE GetModuleHandle(const std::string& name) override { return inner_.GetModuleHandle(name); }
@@ -47,6 +48,7 @@ class ForwardingHost : public SystemServices {
   BOOL SetWindowText(HWND_ID w, const std::string& text) override { return inner_.SetWindowText(w, text); }
   void AnsiUpper(std::string& text) override { inner_.AnsiUpper(text); }
   void AnsiLower(std::string& text) override { inner_.AnsiLower(text); }
+  bool FileNamesKeepCase() const override { return inner_.FileNamesKeepCase(); }
   bool GetCurrentDirectory(std::string& path) override { return inner_.GetCurrentDirectory(path); }
   char DirectorySeparator() const override { return inner_.DirectorySeparator(); }
   std::string ProgramPath() const override { return inner_.ProgramPath(); }

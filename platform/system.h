@@ -71,6 +71,10 @@ class SystemServices {
   // The host's case mapping, in place.
   virtual void AnsiUpper(std::string& text) = 0;
   virtual void AnsiLower(std::string& text) = 0;
+  // True where the file system tells case apart: the program lower-cases file names and
+  // paths only for show, and on such a machine a lower-cased path names another file
+  // (or none), so they keep their case there.
+  virtual bool FileNamesKeepCase() const { return false; }
 
   // Files and folders.
   virtual bool GetCurrentDirectory(std::string& path) = 0;

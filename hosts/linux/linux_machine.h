@@ -74,6 +74,7 @@ class LinuxMachine : public SystemServices, public CallLog {
 
   void AnsiUpper(std::string& text) override;
   void AnsiLower(std::string& text) override;
+  bool FileNamesKeepCase() const override { return true; }
 
   bool GetCurrentDirectory(std::string& path) override;
   char DirectorySeparator() const override { return '/'; }

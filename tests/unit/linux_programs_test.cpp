@@ -525,6 +525,7 @@ TEST_F(LinuxPrograms, PlainServices) {
   m->AnsiLower(s);
   EXPECT_EQ(s, "abc-xyz\xC3\xA4");
   EXPECT_EQ(m->DirectorySeparator(), '/');
+  EXPECT_TRUE(m->FileNamesKeepCase());
   EXPECT_EQ(m->NewLine(), "\n");
   EXPECT_EQ(m->MaxFileName(), 255);
   int w, h;

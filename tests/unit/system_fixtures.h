@@ -30,6 +30,7 @@ class RecordingHost : public ForwardingHost, public CallLog {
   explicit RecordingHost(sim::SimMachine& machine) : ForwardingHost(machine), m_(machine) {}
 
   char separator = '\\';
+  bool keepCase = false;
   bool failLock = false;
   bool refuseClipboardData = false;
   std::vector<std::string> calls;
@@ -42,6 +43,7 @@ class RecordingHost : public ForwardingHost, public CallLog {
     return out;
   }
 
+  bool FileNamesKeepCase() const override { return keepCase; }
   HGLOBAL GlobalAlloc(UINT flags, size_t bytes) override {
     HGLOBAL h = m_.GlobalAlloc(flags, bytes);
     Note("GlobalAlloc 0x" + Hex(flags) + " " + std::to_string(bytes) + " -> " + std::to_string(h));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pages/config/configure.h"
 #include "pages/system/print.h"
 #include "pages/system/system_page.h"
 #include "tests/unit/system_fixtures.h"
@@ -45,6 +46,21 @@ TEST_F(SystemPage, TabStopsAndHidingRestoresTheRecordedFilter) {
     EXPECT_EQ(g_bRefreshSystemPage, 0);
     EXPECT_EQ(fw::WaitCursorCount(), 0);
   });
+}
+
+// Paths are lower-cased for the list where file names are case-insensitive; where they
+// keep their case (the live Linux host) a lower-cased path would name another file.
+TEST_F(SystemPage, PathsAndFileNamesKeepTheirCaseWhereTheMachineTellsCaseApart) {
+  LoadMachine("[Modules]\nMYTOOL=C:\\Opt\\Tools\\MyTool.Bin\n");
+  CConfigure config;
+  for (bool keep : {false, true}) {
+    host->keepCase = keep;
+    MODULEENTRY me;
+    ASSERT_TRUE(ModuleFirst(&me));
+    EXPECT_EQ(page.MakeSystemEntry(me), keep ? "MyTool.Bin\tC:\\Opt\\Tools\\MyTool.Bin"
+                                                 : "MyTool.Bin\tc:\\opt\\tools\\mytool.bin");
+    EXPECT_EQ(config.FilterModuleName(page.MakeFileEntry(me), 0), keep ? "MyTool.Bin" : "mytool.bin");
+  }
 }
 
 TEST_F(SystemPage, OdbcListingsAndValuesAreReadWhole) {
