@@ -37,7 +37,8 @@ fail=0
 check() {
   if ! grep -qF -- "$2" "$1"; then echo "missing in $1: $2"; fail=1; fi
 }
-check "$work/out" "\"$name\t\t$(echo "$self" | tr 'A-Z' 'a-z')\""
+# The path as it is: on this machine case tells files apart.
+check "$work/out" "\"$name\t\t$self\""
 check "$work/out" "  \"$upper\""
 check "$work/out" 'end IDCANCEL'
 check "$work/config/vorkane/$name.ini" ", $upper;"
