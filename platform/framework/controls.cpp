@@ -21,12 +21,13 @@ int CompareItems(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Sorted insertion point: after every entry that compares equal.
-template <class Items, class TextOf>
-size_t SortedPosition(const Items& items, const std::string& text, TextOf textOf) {
-  size_t pos = 0;
-  while (pos < items.size() && CompareItems(textOf(items[pos]), text) <= 0) ++pos;
-  return pos;
+// Sorted insertion point: after every entry that compares equal. The entries are in
+// sorted order, so a binary search finds the same place a scan from the front would.
+size_t SortedPosition(const std::vector<std::string>& items, const std::string& text) {
+  return static_cast<size_t>(
+      std::upper_bound(items.begin(), items.end(), text,
+                       [](const std::string& t, const std::string& e) { return CompareItems(t, e) < 0; }) -
+      items.begin());
 }
 
 void Notify(CWnd* control, UINT code) {
@@ -130,20 +131,20 @@ void CEdit::Type(const std::string& text) {
 
 int CListBox::InsertAt(size_t pos, const char* text) {
   if (capacity_ >= 0 && static_cast<int>(items_.size()) >= capacity_) return refusal_;
-  items_.insert(items_.begin() + static_cast<long>(pos), Item{text ? text : "", false});
+  items_.insert(pos, Item{text ? text : "", false});
   return static_cast<int>(pos);
 }
 
 int CListBox::AddString(const char* text) {
   std::string t = text ? text : "";
-  size_t pos = Sorted() ? SortedPosition(items_, t, [](const Item& i) -> const std::string& { return i.text; })
+  size_t pos = Sorted() ? items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; })
                         : items_.size();
   return InsertAt(pos, t.c_str());
 }
 
 int CListBox::DeleteString(UINT index) {
   if (index >= items_.size()) return LB_ERR;
-  items_.erase(items_.begin() + static_cast<long>(index));
+  items_.erase(index);
   int count = GetCount();
   if (static_cast<int>(index) < caret_) --caret_;
   caret_ = std::clamp(caret_, 0, std::max(count - 1, 0));
@@ -170,14 +171,17 @@ int CListBox::GetTextLen(int index) const {
 
 int CListBox::GetCurSel() const {
   if (Extended()) return caret_;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].selected) return static_cast<int>(i);
-  return LB_ERR;
+  int index = 0, found = LB_ERR;
+  items_.ForEach([&](const Item& item) {
+    if (item.selected && found == LB_ERR) found = index;
+    ++index;
+  });
+  return found;
 }
 
 int CListBox::SetCurSel(int index) {
   if (Extended()) return LB_ERR;
-  for (auto& item : items_) item.selected = false;
+  items_.ForEach([](Item& item) { item.selected = false; });
   if (index < 0 || index >= GetCount()) return LB_ERR;
   items_[static_cast<size_t>(index)].selected = true;
   caret_ = index;
@@ -192,7 +196,7 @@ int CListBox::GetSel(int index) const {
 int CListBox::SetSel(int index, BOOL select) {
   if (!Extended()) return LB_ERR;
   if (index == -1) {
-    for (auto& item : items_) item.selected = select != FALSE;
+    items_.ForEach([&](Item& item) { item.selected = select != FALSE; });
     return 0;
   }
   if (index < 0 || index >= GetCount()) return LB_ERR;
@@ -203,7 +207,9 @@ int CListBox::SetSel(int index, BOOL select) {
 
 int CListBox::GetSelCount() const {
   if (!Extended()) return LB_ERR;
-  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.selected; }));
+  int count = 0;
+  items_.ForEach([&](const Item& item) { count += item.selected ? 1 : 0; });
+  return count;
 }
 
 BOOL CListBox::SetTabStops(int count, const int* stops) {
@@ -213,7 +219,7 @@ BOOL CListBox::SetTabStops(int count, const int* stops) {
 
 void CListBox::UserSelect(int index) {
   if (index < 0 || index >= GetCount()) return;
-  for (auto& item : items_) item.selected = false;
+  items_.ForEach([](Item& item) { item.selected = false; });
   items_[static_cast<size_t>(index)].selected = true;
   caret_ = anchor_ = index;
   if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
@@ -232,7 +238,11 @@ void CListBox::UserExtendTo(int index) {
   if (!Extended()) return UserSelect(index);
   if (index < 0 || index >= GetCount()) return;
   int lo = std::min(anchor_, index), hi = std::max(anchor_, index);
-  for (int i = 0; i < GetCount(); ++i) items_[static_cast<size_t>(i)].selected = i >= lo && i <= hi;
+  int i = 0;
+  items_.ForEach([&](Item& item) {
+    item.selected = i >= lo && i <= hi;
+    ++i;
+  });
   caret_ = index;
   if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
 }
@@ -253,8 +263,7 @@ void CListBox::UserSecondClick(int index) {
 int CComboBox::AddString(const char* text) {
   if (capacity_ >= 0 && GetCount() >= capacity_) return refusal_;
   std::string t = text ? text : "";
-  size_t pos = (style_ & CBS_SORT) ? SortedPosition(items_, t, [](const std::string& s) -> const std::string& { return s; })
-                                   : items_.size();
+  size_t pos = (style_ & CBS_SORT) ? SortedPosition(items_, t) : items_.size();
   items_.insert(items_.begin() + static_cast<long>(pos), t);
   if (sel_ >= static_cast<int>(pos)) ++sel_;
   return static_cast<int>(pos);

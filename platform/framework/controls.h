@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/chunked_items.h"
 #include "platform/framework/window.h"
 
 class CButton : public CWnd {
@@ -87,7 +88,7 @@ class CListBox : public CWnd {
     bool selected = false;
   };
   int InsertAt(size_t pos, const char* text);
-  std::vector<Item> items_;
+  vk::fw::ChunkedItems<Item> items_;
   std::vector<int> tabStops_;
   int caret_ = 0;
   int anchor_ = 0;

@@ -166,6 +166,52 @@ TEST_F(ControlsTest, SortedListsInsertCaseInsensitivelyAfterEqualEntries) {
   }
 }
 
+// Thousands of entries (many equal under the fold, most landing at the front, as the
+// module walk's order gives them) with deletions in between: every answer, the order and
+// the selection match a plain vector kept by a scan from the front.
+TEST_F(ControlsTest, LargeSortedListKeepsTheOrderOfAScanFromTheFront) {
+  auto fold = [](const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  };
+  for (CListBox* list : {probe.List(), probe.ExtendedList()}) {
+    list->ResetContent();
+    std::vector<std::string> model;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int step = 0; step < 1400; ++step) {
+      if (step % 7 == 6 && !model.empty()) {
+        size_t at = next() % model.size();
+        ASSERT_EQ(static_cast<int>(model.size()) - 1, list->DeleteString(static_cast<UINT>(at)));
+        model.erase(model.begin() + static_cast<long>(at));
+        continue;
+      }
+      // Descending names, with case variants of a few dozen keys.
+      unsigned key = step % 5 == 0 ? next() % 40 : 2000 - static_cast<unsigned>(step);
+      std::string text = "lib" + std::to_string(key) + (next() % 2 ? ".so" : ".SO");
+      size_t pos = 0;
+      while (pos < model.size() && fold(model[pos], text) <= 0) ++pos;
+      model.insert(model.begin() + static_cast<long>(pos), text);
+      ASSERT_EQ(static_cast<int>(pos), list->AddString(text.c_str())) << step;
+    }
+    ASSERT_EQ(model, Texts(*list));
+    if (list->Extended()) {
+      std::vector<int> picked = {0, 255, 256, 511, 512, static_cast<int>(model.size()) - 1};
+      for (int i : picked) list->SetSel(i, TRUE);
+      EXPECT_EQ(picked, Selected(*list));
+      EXPECT_EQ(6, list->GetSelCount());
+    } else {
+      EXPECT_EQ(700, list->SetCurSel(700));
+      EXPECT_EQ(700, list->GetCurSel());
+    }
+  }
+}
+
 TEST_F(ControlsTest, IndicesWithoutAnEntryAnswerLbErr) {
   CListBox* list = probe.List();
   for (int index : {0, -1, 5}) {
