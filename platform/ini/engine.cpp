@@ -20,8 +20,12 @@ using vk::util::Trim;
 using vk::util::TrimRight;
 using vk::util::Unquote;
 
-// Section and key names match without regard to the case of ASCII letters.
-bool SameName(std::string_view a, std::string_view b) { return vk::util::EqualsNoCaseAscii(a, b); }
+// Names match with ASCII letters folded: the folded name is the key of the indexes.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
 
 // A written name or value must stay on its one line.
 std::string OneLine(std::string_view s) {
@@ -108,11 +112,9 @@ struct DocumentAccess {
 
   // Index of the header of the first section with this (trimmed) name.
   static std::optional<size_t> FindSection(const Document& d, std::string_view name) {
-    for (size_t i = 0; i < d.lines_.size(); ++i) {
-      LineInfo info = Info(d, i);
-      if (info.kind == LineInfo::kSection && SameName(info.name, name)) return i;
-    }
-    return std::nullopt;
+    auto it = d.sectionLines_.find(Folded(name));
+    if (it == d.sectionLines_.end()) return std::nullopt;
+    return it->second;
   }
 
   // One past the last line of the section whose header is at `header`.
@@ -122,13 +124,13 @@ struct DocumentAccess {
     return i;
   }
 
+  // The first key of that name in the section at `header`, as FindSection answered it.
   static std::optional<size_t> FindKey(const Document& d, size_t header, std::string_view key) {
-    size_t end = SectionEnd(d, header);
-    for (size_t i = header + 1; i < end; ++i) {
-      LineInfo info = Info(d, i);
-      if (info.kind == LineInfo::kKey && SameName(info.name, key)) return i;
-    }
-    return std::nullopt;
+    auto section = d.keyLines_.find(header);
+    if (section == d.keyLines_.end()) return std::nullopt;
+    auto it = section->second.find(Folded(key));
+    if (it == section->second.end()) return std::nullopt;
+    return it->second;
   }
 
   static Document::End EndOf(std::string_view newline) {
@@ -195,7 +197,22 @@ Document Document::Adopt(std::string bytes) {
     doc.lines_.push_back(Line{p, cut - p, lineEnd, false});
     p = cut + endLength;
   }
+  doc.Reindex();
   return doc;
+}
+
+void Document::Reindex() {
+  sectionLines_.clear();
+  keyLines_.clear();
+  std::unordered_map<std::string, size_t>* keys = nullptr;  // of the first section of its name
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    LineInfo info = Classify(Text(lines_[i]));
+    if (info.kind == LineInfo::kSection) {
+      keys = sectionLines_.try_emplace(Folded(info.name), i).second ? &keyLines_[i] : nullptr;
+    } else if (info.kind == LineInfo::kKey && keys) {
+      keys->try_emplace(Folded(info.name), i);
+    }
+  }
 }
 
 std::string Document::Serialize() const {
@@ -263,6 +280,7 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
   if (!header) {
     DocumentAccess::Append(*this, "[" + name + "]");
     DocumentAccess::Append(*this, keyName + "=" + text);
+    Reindex();
     return true;
   }
   if (auto line = DocumentAccess::FindKey(*this, *header, keyName)) {
@@ -270,6 +288,7 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     std::string updated = std::string(DocumentAccess::Info(*this, *line).name) + "=" + text;
     if (updated == Text(lines_[*line])) return false;
     lines_[*line] = Added(std::move(updated), lines_[*line].end);
+    Reindex();
     return true;
   }
   // After the section's last key line, so blank lines and comments that end the section
@@ -280,6 +299,7 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     if (DocumentAccess::Info(*this, i).kind == LineInfo::kKey) after = i;
   }
   DocumentAccess::InsertAfter(*this, after, keyName + "=" + text);
+  Reindex();
   return true;
 }
 
@@ -289,6 +309,7 @@ bool Document::DeleteKey(std::string_view section, std::string_view key) {
   auto line = DocumentAccess::FindKey(*this, *header, Trim(OneLine(key)));
   if (!line) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+  Reindex();
   return true;
 }
 
@@ -298,6 +319,7 @@ bool Document::DeleteSection(std::string_view section) {
   size_t end = DocumentAccess::SectionEnd(*this, *header);
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*header),
                lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  Reindex();
   return true;
 }
 

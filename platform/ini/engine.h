@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,16 @@ class Document {
     added_.push_back(std::move(text));
     return Line{added_.size() - 1, 0, end, true};
   }
+  // Where the first section of each name and, within it, the first key of each name
+  // are (names folded), rebuilt after every change, so a read is a lookup however large
+  // the file.
+  void Reindex();
   std::string bom_;
   std::string bytes_;
   std::vector<std::string> added_;
   std::vector<Line> lines_;
+  std::unordered_map<std::string, size_t> sectionLines_;
+  std::unordered_map<size_t, std::unordered_map<std::string, size_t>> keyLines_;  // by header line
   std::string defaultNewLine_ = "\n";
   friend struct DocumentAccess;
 };
