@@ -56,8 +56,8 @@ class ForwardingHost : public SystemServices {
     return inner_.ResolveProfilePath(name, forWrite);
   }
   std::string NewLine() const override { return inner_.NewLine(); }
-  bool ComposedProfile(const std::string& name, std::string& text) override {
-    return inner_.ComposedProfile(name, text);
+  std::shared_ptr<const std::string> ComposedProfile(const std::string& name) override {
+    return inner_.ComposedProfile(name);
   }
   int MaxFileName() const override { return inner_.MaxFileName(); }
   void ScreenSize(int& width, int& height) const override { inner_.ScreenSize(width, height); }

@@ -89,9 +89,10 @@ class SystemServices {
   // Line end for new profile files.
   virtual std::string NewLine() const = 0;
   // Some profile names are views the host composes rather than files (the live host's
-  // "odbc.ini", the driver manager's merged view): true, with the INI text to read in
-  // place of a file. Such names are read only.
-  virtual bool ComposedProfile(const std::string& name, std::string& text) { return false; }
+  // "odbc.ini", the driver manager's merged view): the INI text to read in place of a
+  // file, or null for a plain file. Such names are read only. Within one action the host
+  // may hand back the same text again, which readers may then parse only once.
+  virtual std::shared_ptr<const std::string> ComposedProfile(const std::string& name) { return nullptr; }
   // The host's longest file name (the Config page's Module Name limit).
   virtual int MaxFileName() const = 0;
 

@@ -451,8 +451,9 @@ std::string LinuxMachine::ResolveProfilePath(const std::string& name, bool forWr
   return ResolveBareName(folder, name);
 }
 
-bool LinuxMachine::ComposedProfile(const std::string& name, std::string& text) {
-  if (name.find('/') != std::string::npos || !EqualsIgnoreAsciiCase(name, "odbc.ini")) return false;
+std::shared_ptr<const std::string> LinuxMachine::ComposedProfile(const std::string& name) {
+  if (name.find('/') != std::string::npos || !EqualsIgnoreAsciiCase(name, "odbc.ini")) return nullptr;
+  if (inAction_ && odbcView_) return odbcView_;
   auto read = [](const std::string& path) -> std::optional<std::string> {
     if (path.empty()) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -469,8 +470,9 @@ bool LinuxMachine::ComposedProfile(const std::string& name, std::string& text) {
     return std::string(bytes.begin(), bytes.end());
   };
   OdbcFiles files = OdbcFilePaths(env_);
-  text = ComposeOdbcView(read(files.user), read(files.system));
-  return true;
+  auto view = std::make_shared<const std::string>(ComposeOdbcView(read(files.user), read(files.system)));
+  if (inAction_) odbcView_ = view;
+  return view;
 }
 
 void LinuxMachine::ScreenSize(int& width, int& height) const {

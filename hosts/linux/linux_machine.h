@@ -81,7 +81,7 @@ class LinuxMachine : public SystemServices, public CallLog {
   std::string ProgramPath() const override;
   std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
   std::string NewLine() const override { return "\n"; }
-  bool ComposedProfile(const std::string& name, std::string& text) override;
+  std::shared_ptr<const std::string> ComposedProfile(const std::string& name) override;
   int MaxFileName() const override { return 255; }
   void ScreenSize(int& width, int& height) const override;
 
@@ -112,7 +112,10 @@ class LinuxMachine : public SystemServices, public CallLog {
   };
 
   std::shared_ptr<const Snapshot> Current();
-  void DropSnapshot() { actionSnapshot_.reset(); }
+  void DropSnapshot() {
+    actionSnapshot_.reset();
+    odbcView_.reset();
+  }
   void FillModule(const Snapshot& snap, size_t index, MODULEENTRY& entry) const;
 
   UINT StartProgram(const std::vector<std::string>& words);
@@ -153,6 +156,8 @@ class LinuxMachine : public SystemServices, public CallLog {
   std::shared_ptr<const Snapshot> actionSnapshot_;
   std::shared_ptr<const Snapshot> taskWalk_;
   std::shared_ptr<const Snapshot> moduleWalk_;
+  // The ODBC view composed in this action: one action reads odbc.ini once.
+  std::shared_ptr<const std::string> odbcView_;
 
   GlobalMemory memory_;
   std::string clipboard_;

@@ -1,6 +1,8 @@
 #include "hosts/linux/odbc_view.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hosts/linux/names.h"
@@ -20,23 +22,18 @@ struct DataSource {
 };
 
 // One file's data sources and their sections (the first section of a name wins, as it
-// does when the file is read).
+// does when the file is read), found by their names with ASCII letters folded.
 struct OdbcFile {
   std::vector<DataSource> sources;
   std::vector<std::pair<std::string, Entries>> sections;
+  std::unordered_map<std::string, size_t> sectionIndex;  // folded name -> sections
+  std::unordered_set<std::string> listed;                // folded names of sources
 
   const Entries* Section(std::string_view name) const {
-    for (const auto& [n, entries] : sections) {
-      if (EqualsIgnoreAsciiCase(n, name)) return &entries;
-    }
-    return nullptr;
+    auto it = sectionIndex.find(AsciiLower(name));
+    return it == sectionIndex.end() ? nullptr : &sections[it->second].second;
   }
-  bool Lists(std::string_view name) const {
-    for (const DataSource& s : sources) {
-      if (EqualsIgnoreAsciiCase(s.name, name)) return true;
-    }
-    return false;
-  }
+  bool Lists(std::string_view name) const { return listed.count(AsciiLower(name)) > 0; }
 };
 
 const std::string* FirstValue(const Entries& entries, std::string_view key) {
@@ -51,11 +48,12 @@ OdbcFile ReadOdbcFile(const std::optional<std::string>& text) {
   if (!text) return file;
   ini::Document doc = ini::Document::Parse(*text);
   for (auto& [section, entries] : doc.All()) {
-    if (section.name.empty() || file.Section(section.name)) continue;
+    if (section.name.empty()) continue;
+    if (!file.sectionIndex.try_emplace(AsciiLower(section.name), file.sections.size()).second) continue;
     file.sections.emplace_back(section.name, std::move(entries));
   }
   auto add = [&](const std::string& name, const std::string& description) {
-    if (!name.empty() && !file.Lists(name)) file.sources.push_back({name, description});
+    if (!name.empty() && file.listed.insert(AsciiLower(name)).second) file.sources.push_back({name, description});
   };
   if (const Entries* list = file.Section(kListSection)) {
     for (const auto& e : *list) add(e.key, e.value);

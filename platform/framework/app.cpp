@@ -10,11 +10,18 @@
 namespace {
 CWinApp* theApp = nullptr;
 
-bool Composed(const char* fileName, vk::ini::Document& doc) {
-  std::string text;
-  if (!vk::System().ComposedProfile(fileName ? fileName : "", text)) return false;
-  doc = vk::ini::Document::Parse(text);
-  return true;
+// The parsed view of a composed profile. The host hands back the same text while the
+// view stands (one action), so a fill that reads one value at a time parses it once.
+std::shared_ptr<const vk::ini::Document> Composed(const char* fileName) {
+  static std::shared_ptr<const std::string> lastText;
+  static std::shared_ptr<const vk::ini::Document> lastDoc;
+  auto text = vk::System().ComposedProfile(fileName ? fileName : "");
+  if (!text) return nullptr;
+  if (text != lastText) {
+    lastDoc = std::make_shared<const vk::ini::Document>(vk::ini::Document::Parse(*text));
+    lastText = text;
+  }
+  return lastDoc;
 }
 
 }  // namespace
@@ -78,15 +85,13 @@ int MessageBox(CWnd*, const char* text, const char* caption, UINT style) {
 
 CString GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                 const char* fileName) {
-  vk::ini::Document doc;
-  if (Composed(fileName, doc)) return CString(vk::ini::GetString(doc, section, key, defaultValue));
+  if (auto doc = Composed(fileName)) return CString(vk::ini::GetString(*doc, section, key, defaultValue));
   std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
   return CString(vk::ini::GetString(path, section, key, defaultValue));
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
-  vk::ini::Document doc;
-  if (Composed(fileName, doc)) return static_cast<UINT>(vk::ini::GetInt(doc, section, key, defaultValue));
+  if (auto doc = Composed(fileName)) return static_cast<UINT>(vk::ini::GetInt(*doc, section, key, defaultValue));
   std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
   return static_cast<UINT>(vk::ini::GetInt(path, section, key, defaultValue));
 }
@@ -94,8 +99,7 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 // Every write path of the program ends here, so a failed write is told here: the file is
 // left as it was, and the front end says which file and why ("FILE: REASON").
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
-  std::string text;
-  if (vk::System().ComposedProfile(fileName ? fileName : "", text)) {
+  if (vk::System().ComposedProfile(fileName ? fileName : "")) {
     vk::Notify(vk::NoticeKind::kWriteFailed, std::string(fileName) + ": read only");
     return FALSE;
   }

@@ -108,27 +108,38 @@ TEST_F(LinuxProfile, OdbcIniIsComposedFromTheDriverManagersFiles) {
   dir.Write("user.ini", "[Mine]\nDriver=SQLite3\n");
   dir.Write("etc/odbc.ini", "[Theirs]\nDriver=PG\n");
   auto m = Machine();
-  std::string text;
-  ASSERT_TRUE(m->ComposedProfile("ODBC.INI", text));
-  auto keys = ini::Document::Parse(text).KeyNames("ODBC Data Sources");
+  auto text = m->ComposedProfile("ODBC.INI");
+  ASSERT_TRUE(text);
+  auto keys = ini::Document::Parse(*text).KeyNames("ODBC Data Sources");
   ASSERT_TRUE(keys);
   EXPECT_EQ(*keys, (std::vector<std::string>{"Mine", "Theirs"}));
-  EXPECT_FALSE(m->ComposedProfile("vorkane.ini", text));
-  EXPECT_FALSE(m->ComposedProfile("sub/odbc.ini", text));
+  EXPECT_FALSE(m->ComposedProfile("vorkane.ini"));
+  EXPECT_FALSE(m->ComposedProfile("sub/odbc.ini"));
+  // One action composes the view once; the next one sees the files as they are then.
+  m->BeginAction();
+  auto first = m->ComposedProfile("odbc.ini");
+  dir.Write("user.ini", "[Mine]\nDriver=SQLite3\n[New]\nDriver=x\n");
+  EXPECT_EQ(first, m->ComposedProfile("odbc.ini"));
+  m->EndAction();
+  m->BeginAction();
+  EXPECT_NE(std::string::npos, m->ComposedProfile("odbc.ini")->find("New=x"));
+  m->EndAction();
 
   // Without $ODBCINI: .odbc.ini in the home of the password database, then $HOME.
   env.vars.erase("ODBCINI");
   env.vars["HOME"] = dir / "home";
   dir.Write("home/.odbc.ini", "[FromHome]\nDriver=h\n");
   m = Machine();
-  ASSERT_TRUE(m->ComposedProfile("odbc.ini", text));
-  EXPECT_EQ(*ini::Document::Parse(text).KeyNames("ODBC Data Sources"),
+  text = m->ComposedProfile("odbc.ini");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*ini::Document::Parse(*text).KeyNames("ODBC Data Sources"),
             (std::vector<std::string>{"FromHome", "Theirs"}));
   env.account = UserAccount{"ann", dir / "pw", "/bin/sh"};
   dir.Write("pw/.odbc.ini", "[FromPasswd]\nDriver=p\n");
   m = Machine();
-  ASSERT_TRUE(m->ComposedProfile("odbc.ini", text));
-  EXPECT_EQ(*ini::Document::Parse(text).KeyNames("ODBC Data Sources"),
+  text = m->ComposedProfile("odbc.ini");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*ini::Document::Parse(*text).KeyNames("ODBC Data Sources"),
             (std::vector<std::string>{"FromPasswd", "Theirs"}));
   // Never created.
   struct stat st;

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   vk::linuxhost::LinuxMachine host(options);
 
   std::string text;
-  if (!host.ComposedProfile(argv[2], text)) {
+  if (auto view = host.ComposedProfile(argv[2])) {
+    text = *view;
+  } else {
     auto bytes = vk::ini::ReadFile(host.ResolveProfilePath(argv[2], false));
     if (!bytes) {
       std::fprintf(stderr, "vorkane_hosttool: %s: cannot be read\n", argv[2]);
