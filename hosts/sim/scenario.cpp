@@ -473,14 +473,15 @@ bool SimMachine::AddModule(const std::string& name, const std::string& path,
     return false;
   }
   // A module name is loaded once: naming it again changes the loaded module.
-  for (auto& module : modules_) {
-    if (EqualsNoCase(module.name, name)) {
-      module.path = path;
-      module.usage = static_cast<WORD>(count);
-      return true;
-    }
+  if (auto known = ModuleNamed(name)) {
+    SimModule& module = modules_[*known];
+    module.path = path;
+    module.usage = static_cast<WORD>(count);
+    ModulesChanged();  // its file name may be another
+    return true;
   }
   modules_.push_back({name, path, static_cast<WORD>(count), nextModule_++});
+  IndexModule(modules_.size() - 1);
   return true;
 }
 
@@ -499,14 +500,13 @@ bool SimMachine::AddTask(const std::string& handle, const std::string& value,
     error = "bad task " + Quoted(value) + " (MODULE or MODULE, COMMAND LINE)";
     return false;
   }
-  for (auto& task : tasks_) {
-    if (task.handle == h) {
-      task.module = module;
-      task.commandLine = commandLine;
-      return true;
-    }
+  if (auto known = TaskWithHandle(h)) {
+    tasks_[*known].module = module;
+    tasks_[*known].commandLine = commandLine;
+    return true;
   }
   tasks_.push_back({h, module, commandLine});
+  indexes_.taskByHandle.try_emplace(h, tasks_.size() - 1);
   return true;
 }
 
@@ -578,11 +578,10 @@ bool SimMachine::AddWinExec(const std::string& cmdline, const std::string& resul
     return false;
   }
   std::string line = Trim(cmdline);
-  for (auto& [known, answer] : winExec_) {
-    if (EqualsNoCase(known, line)) {
-      answer = static_cast<UINT>(code);
-      return true;
-    }
+  auto [known, added] = indexes_.winExecByLine.try_emplace(ToUpper(line), winExec_.size());
+  if (!added) {
+    winExec_[known->second].second = static_cast<UINT>(code);
+    return true;
   }
   winExec_.emplace_back(line, static_cast<UINT>(code));
   return true;
@@ -632,11 +631,10 @@ bool SimMachine::Command(const std::vector<std::string>& args, std::string& erro
   }
   if (verb == "unload") {
     if (args.size() != 2) return usage("unload NAME");
-    for (auto it = modules_.begin(); it != modules_.end(); ++it) {
-      if (EqualsNoCase(it->name, args[1])) {
-        modules_.erase(it);
-        return true;
-      }
+    if (auto known = ModuleNamed(args[1])) {
+      modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(*known));
+      ModulesChanged();
+      return true;
     }
     error = "no module " + Quoted(args[1]) + " is loaded";
     return false;
@@ -651,11 +649,10 @@ bool SimMachine::Command(const std::vector<std::string>& args, std::string& erro
     if (args.size() != 2) return usage("endtask HANDLE");
     uint64_t h;
     if (ParseNumber(args[1], 0xFFFF, h)) {
-      for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
-        if (it->handle == h) {
-          tasks_.erase(it);
-          return true;
-        }
+      if (auto known = TaskWithHandle(h)) {
+        tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(*known));
+        TasksChanged();
+        return true;
       }
     }
     error = "no task " + Quoted(args[1]);

@@ -94,6 +94,44 @@ SimWindow* SimMachine::FindWindowByHandle(HWND_ID window) {
   return nullptr;
 }
 
+void SimMachine::IndexModule(size_t position) {
+  const SimModule& m = modules_[position];
+  indexes_.moduleByName.try_emplace(ToUpper(m.name), position);
+  indexes_.moduleByFile.try_emplace(ToUpper(FileNameOf(m.path)), position);
+  indexes_.moduleByHandle.try_emplace(m.handle, position);
+}
+
+std::optional<size_t> SimMachine::ModuleNamed(const std::string& name) {
+  if (!indexes_.modulesValid) {
+    indexes_.moduleByName.clear();
+    indexes_.moduleByFile.clear();
+    indexes_.moduleByHandle.clear();
+    for (size_t i = 0; i < modules_.size(); ++i) IndexModule(i);
+    indexes_.modulesValid = true;
+  }
+  auto it = indexes_.moduleByName.find(ToUpper(name));
+  if (it == indexes_.moduleByName.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<size_t> SimMachine::ModuleWithHandle(HMODULE handle) {
+  ModuleNamed("");  // brings the indexes up to date
+  auto it = indexes_.moduleByHandle.find(handle);
+  if (it == indexes_.moduleByHandle.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<size_t> SimMachine::TaskWithHandle(HTASK handle) {
+  if (!indexes_.tasksValid) {
+    indexes_.taskByHandle.clear();
+    for (size_t i = 0; i < tasks_.size(); ++i) indexes_.taskByHandle.try_emplace(tasks_[i].handle, i);
+    indexes_.tasksValid = true;
+  }
+  auto it = indexes_.taskByHandle.find(handle);
+  if (it == indexes_.taskByHandle.end()) return std::nullopt;
+  return it->second;
+}
+
 const SimFile* SimMachine::FindFile(const std::string& path) const {
   auto it = files_.find(ToUpper(path));
   return it == files_.end() ? nullptr : &it->second;
@@ -138,19 +176,17 @@ bool SimMachine::TaskNext(TASKENTRY& entry) {
 
 BOOL SimMachine::TerminateApp(HTASK task, UINT flags) {
   Record("TerminateApp " + std::to_string(task) + " " + std::to_string(flags));
-  for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
-    if (it->handle != task) continue;
-    std::string module = it->module;
-    tasks_.erase(it);
-    // The task held one use of its module; the last use gone, the module is unloaded.
-    for (auto m = modules_.begin(); m != modules_.end(); ++m) {
-      if (!EqualsNoCase(m->name, module)) continue;
-      if (--m->usage == 0) modules_.erase(m);
-      break;
-    }
-    return TRUE;
+  auto t = TaskWithHandle(task);
+  if (!t) return FALSE;
+  std::string module = tasks_[*t].module;
+  tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(*t));
+  TasksChanged();
+  // The task held one use of its module; the last use gone, the module is unloaded.
+  if (auto m = ModuleNamed(module); m && --modules_[*m].usage == 0) {
+    modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(*m));
+    ModulesChanged();
   }
-  return FALSE;
+  return TRUE;
 }
 
 std::optional<TaskDescription> SimMachine::DescribeTask(HTASK task) {
@@ -170,22 +206,7 @@ void SimMachine::Busy() const {
   if (walkDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(walkDelayMs_));
 }
 
-bool SimMachine::ModuleFirst(MODULEENTRY& entry) {
-  Busy();
-  if (modules_.empty()) return false;
-  entry.walkIndex = 0;
-  const SimModule& m = modules_[0];
-  entry.szModule = m.name;
-  entry.hModule = m.handle;
-  entry.wcUsage = m.usage;
-  entry.szExePath = m.path;
-  entry.wNext = modules_.size() > 1 ? static_cast<WORD>(modules_[1].handle) : 0;
-  return true;
-}
-
-bool SimMachine::ModuleNext(MODULEENTRY& entry) {
-  size_t i = NextIndex(modules_, entry.walkIndex, entry.hModule);
-  if (i >= modules_.size()) return false;
+void SimMachine::FillModule(size_t i, MODULEENTRY& entry) const {
   const SimModule& m = modules_[i];
   entry.walkIndex = i;
   entry.szModule = m.name;
@@ -193,25 +214,49 @@ bool SimMachine::ModuleNext(MODULEENTRY& entry) {
   entry.wcUsage = m.usage;
   entry.szExePath = m.path;
   entry.wNext = i + 1 < modules_.size() ? static_cast<WORD>(modules_[i + 1].handle) : 0;
+}
+
+bool SimMachine::ModuleFirst(MODULEENTRY& entry) {
+  Busy();
+  if (modules_.empty()) return false;
+  FillModule(0, entry);
+  return true;
+}
+
+bool SimMachine::ModuleNext(MODULEENTRY& entry) {
+  size_t i = NextIndex(modules_, entry.walkIndex, entry.hModule);
+  if (i >= modules_.size()) return false;
+  FillModule(i, entry);
   return true;
 }
 
 HMODULE SimMachine::GetModuleHandle(const std::string& name) {
   Busy();
-  bool byFile = name.find('.') != std::string::npos;
-  for (const auto& m : modules_) {
-    if (EqualsNoCase(byFile ? FileNameOf(m.path) : m.name, name)) return m.handle;
+  std::optional<size_t> found = ModuleNamed(name);
+  if (name.find('.') != std::string::npos) {
+    auto it = indexes_.moduleByFile.find(ToUpper(name));
+    found = it == indexes_.moduleByFile.end() ? std::nullopt : std::optional<size_t>(it->second);
   }
-  return 0;
+  return found ? modules_[*found].handle : 0;
+}
+
+std::vector<MODULEENTRY> SimMachine::ModulesNamed(const std::string& upperName) {
+  // A module name is loaded once (naming it again changes that module). The lookup
+  // stands in for a walk, so a slow machine is as slow here.
+  Busy();
+  std::vector<MODULEENTRY> found;
+  if (auto i = ModuleNamed(upperName)) FillModule(*i, found.emplace_back());
+  return found;
 }
 
 int SimMachine::FreeModule(HMODULE module) {
   int answer = 0;
-  for (auto it = modules_.begin(); it != modules_.end(); ++it) {
-    if (it->handle != module) continue;
-    answer = --it->usage;
-    if (answer == 0) modules_.erase(it);
-    break;
+  if (auto i = ModuleWithHandle(module)) {
+    answer = --modules_[*i].usage;
+    if (answer == 0) {
+      modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(*i));
+      ModulesChanged();
+    }
   }
   Record("FreeModule " + std::to_string(module) + " -> " + std::to_string(answer));
   return answer;
@@ -223,13 +268,8 @@ uint64_t SimMachine::GetFreeSpace(UINT) { return freeSpace_; }
 
 UINT SimMachine::WinExec(const std::string& cmdline, int show) {
   UINT result = 33;
-  std::string line(vk::util::Trim(cmdline));
-  for (const auto& [known, answer] : winExec_) {
-    if (EqualsNoCase(known, line)) {
-      result = answer;
-      break;
-    }
-  }
+  auto known = indexes_.winExecByLine.find(ToUpper(vk::util::Trim(cmdline)));
+  if (known != indexes_.winExecByLine.end()) result = winExec_[known->second].second;
   Record("WinExec " + Quote(cmdline) + " " + std::to_string(show) + " -> " +
          std::to_string(result));
   if (result >= 32 && editorWindow_) {

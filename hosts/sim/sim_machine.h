@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/call_log.h"
@@ -96,6 +97,7 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
   bool ModuleFirst(MODULEENTRY& entry) override;
   bool ModuleNext(MODULEENTRY& entry) override;
   HMODULE GetModuleHandle(const std::string& name) override;
+  std::vector<MODULEENTRY> ModulesNamed(const std::string& upperName) override;
   int FreeModule(HMODULE module) override;
   uint64_t GetFreeSpace(UINT flags) override;
   int GetNumTasks() override;
@@ -153,6 +155,26 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
   std::string MapOntoRoot(const std::string& absoluteClassic) const;
 
   const SimFile* FindFile(const std::string& path) const;
+
+  // Where the modules and tasks are: by module name and by file name (both in capitals,
+  // the first module of each file name) and by handle. Appending keeps the indexes;
+  // any other change of the tables has them rebuilt at the next lookup.
+  struct Indexes {
+    bool modulesValid = false;
+    std::unordered_map<std::string, size_t> moduleByName;
+    std::unordered_map<std::string, size_t> moduleByFile;
+    std::unordered_map<HMODULE, size_t> moduleByHandle;
+    bool tasksValid = false;
+    std::unordered_map<HTASK, size_t> taskByHandle;
+    std::unordered_map<std::string, size_t> winExecByLine;  // only ever appended to
+  };
+  void IndexModule(size_t position);
+  std::optional<size_t> ModuleNamed(const std::string& name);
+  std::optional<size_t> ModuleWithHandle(HMODULE handle);
+  std::optional<size_t> TaskWithHandle(HTASK handle);
+  void ModulesChanged() { indexes_.modulesValid = false; }
+  void TasksChanged() { indexes_.tasksValid = false; }
+  void FillModule(size_t position, MODULEENTRY& entry) const;
   SimWindow* FindWindowByHandle(HWND_ID window);
   // Every call that leaves the program goes to the log and is told to the front end
   // ("simulated: WinExec ..."), so a user sees what Shell, Reboot or Print did.
@@ -191,6 +213,8 @@ class SimMachine : public vk::SystemServices, public vk::CallLog {
 
   std::map<int, SimFile> openFiles_;
   int nextDosHandle_ = 5;  // after the five standard handles
+
+  Indexes indexes_;
 
   std::vector<std::string> log_;
 };

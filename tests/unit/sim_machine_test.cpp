@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hosts/sim/ansi_case.h"
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/session.h"
 #include "platform/quote.h"
@@ -105,6 +106,42 @@ TEST_F(SimMachineTest, GetModuleHandleMatchesFileOrModuleNames) {
       {"notepad.EXE", 3}, {"C:\\WINDOWS\\NOTEPAD.EXE", 0},       {"", 0},
   };
   for (const auto& [name, handle] : cases) EXPECT_EQ(handle, m->GetModuleHandle(name)) << name;
+}
+
+// The indexes behind the lookups follow every change of the module table: after each
+// change the answers are those of a walk over every module.
+TEST_F(SimMachineTest, LookupsAnswerAsTheWalkAfterEveryChange) {
+  auto walked = [&](const std::string& name) {
+    bool byFile = name.find('.') != std::string::npos;
+    MODULEENTRY e;
+    for (bool ok = m->ModuleFirst(e); ok; ok = m->ModuleNext(e)) {
+      std::string file = e.szExePath.substr(e.szExePath.rfind('\\') + 1);
+      if (vk::sim::EqualsNoCase(byFile ? file : e.szModule, name)) return e.hModule;
+    }
+    return HMODULE{0};
+  };
+  std::string error;
+  const std::vector<std::vector<std::string>> changes = {
+      {}, {"module", "notepad", "C:\\APPS\\PAD.EXE"}, {"unload", "GDI"}, {"module", "GDI", "C:\\GDI.EXE"},
+      {"module", "ZED", "C:\\PAD.EXE"}, {"endtask", "7"}};
+  for (const auto& change : changes) {
+    if (!change.empty()) {
+      ASSERT_TRUE(m->Command(change, error)) << error;
+    }
+    for (const char* name : {"GDI", "gdi.exe", "NOTEPAD", "notepad.exe", "PAD.EXE", "ZED", "FOO.DLL", "BAR"}) {
+      EXPECT_EQ(walked(name), m->GetModuleHandle(name)) << name;
+      std::vector<HMODULE> named;
+      for (const MODULEENTRY& e : m->ModulesNamed(vk::sim::ToUpper(name))) named.push_back(e.hModule);
+      std::vector<HMODULE> all;
+      for (const MODULEENTRY& e : m->vk::SystemServices::ModulesNamed(vk::sim::ToUpper(name))) all.push_back(e.hModule);
+      EXPECT_EQ(all, named) << name;
+    }
+  }
+  // NOTEPAD, named again with one use, is unloaded with its first task.
+  m->TerminateApp(42, 1);
+  EXPECT_EQ(0u, m->GetModuleHandle("NOTEPAD"));
+  EXPECT_TRUE(m->ModulesNamed("NOTEPAD").empty());
+  EXPECT_EQ(walked("ZED"), m->GetModuleHandle("ZED"));
 }
 
 TEST_F(SimMachineTest, FreeModuleCountsDownAndUnloadsAtZero) {
