@@ -14,4 +14,15 @@ SystemServices& System() {
 
 void SetSystem(SystemServices* machine) { host = machine; }
 
+std::vector<MODULEENTRY> SystemServices::ModulesNamed(const std::string& upperName) {
+  std::vector<MODULEENTRY> found;
+  MODULEENTRY me;
+  for (bool more = ModuleFirst(me); more; more = ModuleNext(me)) {
+    std::string name = me.szModule;
+    AnsiUpper(name);
+    if (name == upperName) found.push_back(me);
+  }
+  return found;
+}
+
 }  // namespace vk

@@ -31,6 +31,10 @@ class SystemServices {
   // Nonzero when loaded. A name with "." is matched against the file names of modules,
   // one without against module names; both case-insensitively.
   virtual HMODULE GetModuleHandle(const std::string& name) = 0;
+  // The modules whose module name, in the host's capitals (AnsiUpper), is `upperName`:
+  // the records the module walk would report for them, in walk order. Hosts answer from
+  // an index of the walk; this default makes the walk.
+  virtual std::vector<MODULEENTRY> ModulesNamed(const std::string& upperName);
   // Nonzero while the module is still held.
   virtual int FreeModule(HMODULE module) = 0;
   virtual uint64_t GetFreeSpace(UINT flags) = 0;

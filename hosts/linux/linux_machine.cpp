@@ -93,7 +93,27 @@ std::shared_ptr<const Snapshot> LinuxMachine::Current() {
   auto snap = std::make_shared<const Snapshot>(scanner_.Scan(table_));
   ++scans_;
   if (inAction_) actionSnapshot_ = snap;
+  // Paths no longer mapped leave the table once it holds twice what is loaded, unless a
+  // module walk still in progress or the index may reach them.
+  if (table_.size() > 2 * snap->modules.size() + 256) {
+    uint64_t oldest = snap->scan;
+    for (const auto* held : {&moduleWalk_, &indexed_, &actionSnapshot_})
+      if (*held && (*held)->scan < oldest) oldest = (*held)->scan;
+    table_.Sweep(oldest);
+  }
   return snap;
+}
+
+const LinuxMachine::ModuleIndex& LinuxMachine::IndexOf(const std::shared_ptr<const Snapshot>& snap) {
+  if (indexed_ == snap) return index_;
+  index_ = ModuleIndex{};
+  indexed_ = snap;
+  for (size_t i = 0; i < snap->modules.size(); ++i) {
+    HMODULE h = snap->modules[i].handle;
+    index_.byName[AsciiUpper(table_.Name(h))].push_back(i);
+    index_.byFile.try_emplace(AsciiUpper(table_.FileName(h)), i);
+  }
+  return index_;
 }
 
 bool LinuxMachine::TaskFirst(TASKENTRY& entry) {
@@ -144,12 +164,24 @@ bool LinuxMachine::ModuleNext(MODULEENTRY& entry) {
 HMODULE LinuxMachine::GetModuleHandle(const std::string& name) {
   if (name.empty()) return 0;
   auto snap = Current();
-  bool fileName = name.find('.') != std::string::npos;
-  for (const ModuleUse& use : snap->modules) {
-    std::string_view candidate = fileName ? table_.FileName(use.handle) : std::string_view(table_.Name(use.handle));
-    if (EqualsIgnoreAsciiCase(candidate, name)) return use.handle;
+  const ModuleIndex& index = IndexOf(snap);
+  std::string key = AsciiUpper(name);
+  if (name.find('.') != std::string::npos) {
+    auto it = index.byFile.find(key);
+    return it == index.byFile.end() ? 0 : snap->modules[it->second].handle;
   }
-  return 0;
+  auto it = index.byName.find(key);
+  return it == index.byName.end() ? 0 : snap->modules[it->second.front()].handle;
+}
+
+std::vector<MODULEENTRY> LinuxMachine::ModulesNamed(const std::string& upperName) {
+  auto snap = Current();
+  const ModuleIndex& index = IndexOf(snap);
+  std::vector<MODULEENTRY> found;
+  auto it = index.byName.find(upperName);
+  if (it == index.byName.end()) return found;
+  for (size_t i : it->second) FillModule(*snap, i, found.emplace_back());
+  return found;
 }
 
 BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {

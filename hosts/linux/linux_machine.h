@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hosts/linux/environment.h"
@@ -42,6 +43,7 @@ class LinuxMachine : public SystemServices, public CallLog {
   bool ModuleFirst(MODULEENTRY& entry) override;
   bool ModuleNext(MODULEENTRY& entry) override;
   HMODULE GetModuleHandle(const std::string& name) override;
+  std::vector<MODULEENTRY> ModulesNamed(const std::string& upperName) override;
   int FreeModule(HMODULE module) override;
   uint64_t GetFreeSpace(UINT flags) override;
   int GetNumTasks() override;
@@ -94,6 +96,8 @@ class LinuxMachine : public SystemServices, public CallLog {
 
   // For tests and benchmarks: how many times /proc has been read.
   size_t ScanCount() const { return scans_; }
+  // How many paths the module table holds (those still mapped, and a bounded rest).
+  size_t ModuleTableSize() const { return table_.size(); }
   // The program's own copy of the clipboard text.
   const std::string& ClipboardText() const { return clipboard_; }
   // The private folder the editor bridge writes its documents to (empty until used).
@@ -111,7 +115,15 @@ class LinuxMachine : public SystemServices, public CallLog {
     bool terminalEditor = true;
   };
 
+  // Where a snapshot's modules are by module name and by file name (both in capitals):
+  // built at the first lookup in a snapshot, so lookups inside one action cost no walk.
+  struct ModuleIndex {
+    const Snapshot* of = nullptr;
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+    std::unordered_map<std::string, size_t> byFile;  // the first module of each file name
+  };
   std::shared_ptr<const Snapshot> Current();
+  const ModuleIndex& IndexOf(const std::shared_ptr<const Snapshot>& snap);
   void DropSnapshot() {
     actionSnapshot_.reset();
     odbcView_.reset();
@@ -156,6 +168,8 @@ class LinuxMachine : public SystemServices, public CallLog {
   std::shared_ptr<const Snapshot> actionSnapshot_;
   std::shared_ptr<const Snapshot> taskWalk_;
   std::shared_ptr<const Snapshot> moduleWalk_;
+  std::shared_ptr<const Snapshot> indexed_;  // the snapshot `index_` describes
+  ModuleIndex index_;
   // The ODBC view composed in this action: one action reads odbc.ini once.
   std::shared_ptr<const std::string> odbcView_;
 

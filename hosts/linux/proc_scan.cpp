@@ -72,16 +72,28 @@ std::string InMapsForm(std::string_view path) {
   return out;
 }
 
-HMODULE ModuleTable::Intern(std::string_view path) {
+ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
   auto it = index_.find(path);
-  if (it != index_.end()) return it->second;
-  Entry& e = entries_.emplace_back();
+  if (it != index_.end()) return entries_.at(it->second);
+  HMODULE h = next_++;
+  Entry& e = entries_[h];
+  e.handle = h;
   e.path.assign(path);
   e.name = ModuleNameOf(e.path);
   e.fileName = FileNameOf(e.path);
-  HMODULE h = entries_.size();
   index_.emplace(std::string_view(e.path), h);
-  return h;
+  return e;
+}
+
+void ModuleTable::Sweep(uint64_t oldestScan) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastScan >= oldestScan) {
+      ++it;
+      continue;
+    }
+    index_.erase(std::string_view(it->second.path));
+    it = entries_.erase(it);
+  }
 }
 
 std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
@@ -188,7 +200,7 @@ std::optional<uint64_t> ProcessStartTicks(const std::string& procRoot, int pid) 
 
 Snapshot ProcScanner::Scan(ModuleTable& table) {
   Snapshot snap;
-  ++scanSerial_;
+  snap.scan = ++scanSerial_;
   snap.takenAt = BootTicksNow();
 
   Fd rootFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -214,21 +226,15 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   // Records a module for the current process: counted once per process however many
   // of its mappings name the file.
   auto note = [&](std::string_view path) {
-    HMODULE h = table.Intern(path);
-    if (countedBy_.size() < table.size()) {
-      countedBy_.resize(table.size() + 256, 0);
-      slotScan_.resize(table.size() + 256, 0);
-      slot_.resize(table.size() + 256, 0);
-    }
-    size_t i = h - 1;
-    if (countedBy_[i] == processSerial_) return;
-    countedBy_[i] = processSerial_;
-    if (slotScan_[i] != scanSerial_) {
-      slotScan_[i] = scanSerial_;
-      slot_[i] = static_cast<uint32_t>(snap.modules.size());
-      snap.modules.push_back({h, 1});
+    ModuleTable::Entry& e = table.Intern(path);
+    if (e.countedBy == processSerial_) return;
+    e.countedBy = processSerial_;
+    if (e.lastScan != scanSerial_) {
+      e.lastScan = scanSerial_;
+      e.slot = static_cast<uint32_t>(snap.modules.size());
+      snap.modules.push_back({e.handle, 1});
     } else {
-      ++snap.modules[slot_[i]].processes;
+      ++snap.modules[e.slot].processes;
     }
   };
 

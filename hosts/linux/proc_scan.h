@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,26 +14,39 @@
 
 namespace vk::linuxhost {
 
-// Every path the host has reported as a module during its life, each with a handle that
-// stays the same across snapshots (its position in the table plus one).
+// The paths the host has reported as modules, each with a handle that stays the same
+// across snapshots while the path stays mapped (handles count up from 1 in order of first
+// appearance and are never given to another path). Paths that no snapshot still in use
+// holds are swept, so a session that runs for days does not grow with every program
+// that came and went.
 class ModuleTable {
  public:
-  HMODULE Intern(std::string_view path);
-  size_t size() const { return entries_.size(); }
-  bool Valid(HMODULE h) const { return h >= 1 && h <= entries_.size(); }
-  const std::string& Path(HMODULE h) const { return entries_[h - 1].path; }
-  const std::string& Name(HMODULE h) const { return entries_[h - 1].name; }
-  std::string_view FileName(HMODULE h) const { return entries_[h - 1].fileName; }
-
- private:
   struct Entry {
+    HMODULE handle = 0;
     std::string path;
     std::string name;           // module name
     std::string_view fileName;  // into path
+    // The scanner's bookkeeping: the process that last counted the path, the last scan
+    // that reported it and its place in that scan's snapshot.
+    uint64_t countedBy = 0;
+    uint64_t lastScan = 0;
+    uint32_t slot = 0;
   };
-  // A deque never moves its elements, so the keys below may point into them.
-  std::deque<Entry> entries_;
+
+  Entry& Intern(std::string_view path);
+  size_t size() const { return entries_.size(); }
+  bool Valid(HMODULE h) const { return entries_.count(h) > 0; }
+  const std::string& Path(HMODULE h) const { return entries_.at(h).path; }
+  const std::string& Name(HMODULE h) const { return entries_.at(h).name; }
+  std::string_view FileName(HMODULE h) const { return entries_.at(h).fileName; }
+  // Forgets every path that no scan from `oldestScan` on has reported.
+  void Sweep(uint64_t oldestScan);
+
+ private:
+  // Nodes of an unordered map never move, so the keys of the index may point into them.
+  std::unordered_map<HMODULE, Entry> entries_;
   std::unordered_map<std::string_view, HMODULE> index_;
+  HMODULE next_ = 1;
 };
 
 struct ModuleUse {
@@ -53,6 +65,8 @@ struct Snapshot {
   std::vector<TaskInfo> tasks;
   // When the reading began, in clock ticks since boot (the unit of a process's start time).
   uint64_t takenAt = 0;
+  // The scanner's count of this reading (the table's paths remember the last one that saw them).
+  uint64_t scan = 0;
 };
 
 // Clock ticks since boot now, as /proc counts a process's start time.
@@ -129,10 +143,6 @@ class ProcScanner {
   std::string root_;
   std::vector<char> buffer_;
   std::vector<int> pids_;
-  // Per module handle: the process that last counted it and its place in the snapshot.
-  std::vector<uint64_t> countedBy_;
-  std::vector<uint64_t> slotScan_;
-  std::vector<uint32_t> slot_;
   uint64_t processSerial_ = 0;
   uint64_t scanSerial_ = 0;
 };

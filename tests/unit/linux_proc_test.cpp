@@ -174,6 +174,42 @@ TEST_F(LinuxCannedWalk, HandlesStayWithTheirPathsAcrossSnapshots) {
   EXPECT_EQ(after[6], (Module{"LIBPYTHON3", "/usr/lib/libpython3.so", 1, 8}));
 }
 
+// Programs that come and go leave nothing behind in the module table: a long session
+// keeps a table the size of what is loaded, while every path still mapped keeps its
+// handle and a new path never gets one given out before.
+TEST_F(LinuxCannedWalk, PathsNoLongerMappedLeaveTheTable) {
+  LinuxMachine m = Machine();
+  Modules(m);
+  HMODULE last = 6;
+  for (int i = 0; i < 300; ++i) {
+    int pid = 1000 + i;
+    proc.Process(pid, "/opt/run" + std::to_string(i) + "/tool", Maps({MapLine("r-xp", "/opt/lib" + std::to_string(i) + ".so")}));
+    std::vector<Module> now = Modules(m);
+    ASSERT_EQ(now.size(), 8u);
+    EXPECT_EQ(now[2], (Module{"BASH", "/usr/bin/bash", 2, 3})) << i;
+    EXPECT_GT(now[6].handle, last);
+    last = now[7].handle;
+    proc.Remove(pid);
+  }
+  EXPECT_LT(m.ModuleTableSize(), 300u);
+}
+
+// Several modules may share a module name: the lookup answers what the walk does.
+TEST_F(LinuxCannedWalk, ModulesNamedAnswersAsTheWalk) {
+  proc.Process(300, "/usr/bin/bash", Maps({MapLine("r-xp", "/opt/libc.so.7"), MapLine("r-xp", "/usr/lib/libc.so.6")}));
+  LinuxMachine m = Machine();
+  m.BeginAction();
+  for (const char* name : {"LIBC", "BASH", "NOTEPAD", "libc", "NONE", ""}) {
+    std::vector<std::pair<std::string, HMODULE>> indexed, walked;
+    for (const MODULEENTRY& e : m.ModulesNamed(name)) indexed.emplace_back(e.szExePath, e.hModule);
+    for (const MODULEENTRY& e : m.SystemServices::ModulesNamed(name)) walked.emplace_back(e.szExePath, e.hModule);
+    EXPECT_EQ(indexed, walked) << name;
+  }
+  EXPECT_EQ(m.ModulesNamed("LIBC").size(), 3u);
+  EXPECT_EQ(m.ScanCount(), 1u);
+  m.EndAction();
+}
+
 TEST_F(LinuxCannedWalk, GetModuleHandleMatchesFileNamesWithDotAndModuleNamesWithout) {
   LinuxMachine m = Machine();
   struct Case {
