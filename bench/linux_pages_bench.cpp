@@ -43,6 +43,7 @@
 #include "app/display_sheet.h"
 #include "app/session.h"
 #include "bench/bench_common.h"
+#include "bench/pages_common.h"
 #include "hosts/linux/linux_machine.h"
 #include "pages/shared.h"
 #include "platform/framework/frontend.h"
@@ -50,11 +51,13 @@
 
 namespace {
 
+using bench::BenchFrontEnd;
 using bench::IdleProcesses;
 using bench::InertControl;
 using bench::Median;
 using bench::Now;
 using bench::ReadEverything;
+using bench::TempConfigHome;
 using vk::linuxhost::LinuxMachine;
 using vk::linuxhost::LinuxMachineOptions;
 
@@ -72,9 +75,6 @@ constexpr size_t kSavedEntries = 400;
 constexpr size_t kMinModules = 64;
 
 
-
-
-
 // The other half of a detailed fill's floor: one stat of each file.
 size_t StatAll(const std::vector<std::string>& paths) {
   size_t found = 0;
@@ -82,34 +82,6 @@ size_t StatAll(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) found += ::stat(p.c_str(), &st) == 0;
   return found;
 }
-
-// A private profile folder for the run, as $XDG_CONFIG_HOME; removed at the end.
-class TempConfigHome {
- public:
-  TempConfigHome() {
-    char pattern[] = "/tmp/vk-pages-bench-XXXXXX";
-    if (!mkdtemp(pattern)) {
-      std::perror("mkdtemp");
-      std::exit(2);
-    }
-    path_ = pattern;
-    std::filesystem::create_directories(path_ + "/vorkane");
-  }
-  ~TempConfigHome() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string Profile() const { return path_ + "/vorkane/vorkane.ini"; }
-  void WriteProfile(const std::string& text) const { std::ofstream(Profile(), std::ios::binary) << text; }
-  std::string ReadProfile() const {
-    std::ifstream in(Profile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string path_;
-};
 
 // The modules the host reports, in walk order: (file path, file name).
 struct Module {
@@ -190,28 +162,6 @@ class MappedLibraries {
   std::vector<void*> maps_;
 };
 
-
-// The front end: while the sheet is open it runs the benchmark's phases, then ends the
-// sheet. Message boxes are counted (none is expected) and answered OK; a dialog ends at
-// once.
-class BenchFrontEnd : public vk::fw::FrontEnd {
- public:
-  std::function<void(CDisplaySheet&)> whileOpen;
-  std::vector<std::string> boxes;
-
-  void RunModal(CWnd& window) override {
-    if (window.Kind() == vk::fw::WindowKind::Sheet) {
-      if (whileOpen) whileOpen(static_cast<CDisplaySheet&>(window));
-      static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-    } else if (window.Kind() == vk::fw::WindowKind::Dialog) {
-      static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-    }
-  }
-  int MessageBox(const std::string& text, const std::string&, UINT) override {
-    boxes.push_back(text);
-    return IDOK;
-  }
-};
 
 struct Timing {
   double floor = 0, stats = 0, action = 0;

@@ -79,7 +79,7 @@ class ChunkedItems {
   }
 
  private:
-  static constexpr size_t kChunk = 256;  // a full chunk splits into two of this size
+  static constexpr size_t kChunk = 64;  // a full chunk splits into two of this size
 
   size_t ChunkOf(size_t index) const {
     // The last chunk that starts at or before `index`.
