@@ -1,6 +1,7 @@
 #include "pages/module_files.h"
 
 #include <cstring>
+#include <vector>
 
 #include "model/file_details.h"
 #include "model/modules.h"
@@ -16,17 +17,12 @@ CString ModuleFileName(const CString& item) {
   CString wanted = item;
   AnsiUpper(wanted);
   if (item.Find('.') >= 0) return wanted;
-  MODULEENTRY me;
-  me.dwSize = 276;
-  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    CString module(me.szModule);
-    AnsiUpper(module);
-    if (module != wanted) continue;
-    CString file = FileNameOf(CString(me.szExePath));
-    AnsiUpper(file);
-    return file;
-  }
-  return wanted;
+  // The first module of the walk with that name, from the host's index of the walk.
+  std::vector<MODULEENTRY> named = vk::System().ModulesNamed(wanted.str());
+  if (named.empty()) return wanted;
+  CString file = FileNameOf(CString(named.front().szExePath));
+  AnsiUpper(file);
+  return file;
 }
 
 CString ModulePathOf(const CString& fileName) {
@@ -37,9 +33,11 @@ CString ModulePathOf(const CString& fileName) {
   AnsiUpper(upperName);
   CString first;
   bool found = false;
-  MODULEENTRY me;
-  me.dwSize = 276;
-  for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
+  // The modules of that name in walk order, from the host's index of the walk; the
+  // index folds case, the comparison here does not.
+  CString upperBase(base);
+  AnsiUpper(upperBase);
+  for (const MODULEENTRY& me : vk::System().ModulesNamed(upperBase.str())) {
     if (lstrcmp(me.szModule.c_str(), base.c_str()) != 0) continue;
     // Several modules may share a module name on a modern machine: the one whose file
     // is the given name wins, otherwise the first.
@@ -56,7 +54,10 @@ CString ModulePathOf(const CString& fileName) {
 }
 
 CString FileDetailsOf(const CString& fileName) {
-  int kind = GetProfileInt(vk::model::keys::kDisplay);
+  return FileDetailsOf(fileName, GetProfileInt(vk::model::keys::kDisplay));
+}
+
+CString FileDetailsOf(const CString& fileName, int kind) {
   CString path = ModulePathOf(fileName);
   if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, path);
   int file = vk::System().DosOpen(path.str());

@@ -1,6 +1,7 @@
 // What the Task and Config pages ask of the loaded modules: the file name a configuration
 // item stands for, the path of a loaded file, and its file detail. Nothing is cached: every
-// call walks the modules and reads the file again.
+// call looks the modules up in the walk of the moment (the host's index of it) and reads
+// the file again.
 #pragma once
 
 #include "platform/framework/wnd.h"
@@ -17,6 +18,8 @@ CString ModulePathOf(const CString& fileName);
 
 // The file detail of [Options] Display for the loaded file `fileName`.
 CString FileDetailsOf(const CString& fileName);
+// The same for a details kind the caller has read (once for a whole command).
+CString FileDetailsOf(const CString& fileName, int kind);
 
 // A version detail of the file at `path`, "No Info." when it has none or it cannot be read.
 CString VersionTextOf(int kind, const CString& path);

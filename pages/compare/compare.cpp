@@ -86,8 +86,16 @@ BOOL CCompare::OnInitDialog() {
     SplitSnapshot(slave, SlaveStore(), SnapshotMode::Plain);
     UpdateWindow();
   }
+  m_bJustCompared = false;
   OnSelchangeType();
-  CompareLists();
+  // Nothing has changed since the comparison OnSelchangeType ran (if it ran to its end):
+  // the second run is only its repaint.
+  if (m_bJustCompared) {
+    UpdateWindow();
+  } else {
+    CompareLists();
+  }
+  m_bJustCompared = false;
   return TRUE;
 }
 
@@ -104,7 +112,7 @@ void CCompare::OnSelchangeType() {
   }
 }
 
-void CCompare::ShowStore(CListBox* store) {
+bool CCompare::ShowStore(CListBox* store) {
   CWaitCursor wait;
   CListBox* list = VisibleList();
   if (list->GetCount() > 0) list->ResetContent();
@@ -113,17 +121,18 @@ void CCompare::ShowStore(CListBox* store) {
     if (list->AddString(vk::model::EntryToDisplay(entry.str()).c_str()) == LB_ERR) {
       wait.End();
       ReportRefusedEntry();
-      return;
+      return false;
     }
   }
   int count = list->GetCount();
   if (count == 0 && list->AddString(kPlaceholder) == LB_ERR) {
     wait.End();
     ReportRefusedEntry();
-    return;
+    return false;
   }
   // The placeholder is not an entry: an empty store counts 0.
   SetCount(count);
+  return true;
 }
 
 void CCompare::CompareLists() {
@@ -150,9 +159,10 @@ void CCompare::CompareLists() {
       return;
     }
   }
-  ShowStore(compared);
+  bool shown = ShowStore(compared);
   wait.End();
   UpdateWindow();
+  m_bJustCompared = shown;
 }
 
 void CCompare::OnLoad() {

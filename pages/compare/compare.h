@@ -16,8 +16,9 @@ class CCompare : public CPropertyPage {
   // selection, which counts as Slave).
   int16_t m_nType = 0;
 
-  // Shows a store in the visible list, in display form, and counts it.
-  void ShowStore(CListBox* store);
+  // Shows a store in the visible list, in display form, and counts it; false when the
+  // list refused an entry (the message is shown).
+  bool ShowStore(CListBox* store);
   // Fills the Compared store from the Master and Slave stores and shows it; also the
   // filter box's selection-change handler.
   void CompareLists();
@@ -40,6 +41,10 @@ class CCompare : public CPropertyPage {
   // The store of a list kind: Compared for 0, Master for 1, Slave for anything else.
   CListBox* StoreOf(int kind) const;
   void SetCount(int count);
+
+  // True from a comparison that ran to its end until anything else runs: the page's
+  // creation compares twice, and the second run would give the same result again.
+  bool m_bJustCompared = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -19,7 +19,8 @@ class CConfigure : public CPropertyPage {
   // The Master and Slave form of a Memory Files entry: its file detail without the
   // detail's last character, ", ", the name in capitals; "No Info., " and the entry
   // when no module of that name is loaded.
-  CString MakeDetailedEntry(const CString& entry);
+  // `detailKind` is [Options] Display, which the caller reads once for a whole save.
+  CString MakeDetailedEntry(const CString& entry, int detailKind);
 
   // Name of the list that SaveAs writes, for the messages.
   CString m_strListName;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/options.h"
+#include "model/profile_keys.h"
 #include "model/snapshot_entries.h"
 #include "pages/config/configure.h"
 #include "pages/module_files.h"
@@ -19,9 +20,11 @@ void CConfigure::OnSaveAs() {
   CListBox* list = snapshot ? MemoryFiles() : ExistingFiles();
   std::vector<std::string> entries;
   entries.reserve(static_cast<size_t>(list->GetCount()));
+  // The details kind is read once for the whole save: nothing is written before the end.
+  int kind = snapshot ? GetProfileInt(keys::kDisplay) : 0;
   for (int i = 0; i < list->GetCount(); ++i) {
     CString entry = GetListItemText(list, static_cast<int16_t>(i));
-    entries.push_back(snapshot ? MakeDetailedEntry(entry).str() : entry.str());
+    entries.push_back(snapshot ? MakeDetailedEntry(entry, kind).str() : entry.str());
   }
   // An empty list stores an empty value: the key stays.
   AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), keys::kList,
@@ -30,8 +33,8 @@ void CConfigure::OnSaveAs() {
   UpdateWindow();
 }
 
-CString CConfigure::MakeDetailedEntry(const CString& entry) {
+CString CConfigure::MakeDetailedEntry(const CString& entry, int detailKind) {
   if (GetModuleHandle(entry) == 0) return CString(vk::model::MakeUnloadedEntry(entry.str()));
   CString name = ModuleFileName(entry);
-  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name).str(), name.str()));
+  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name, detailKind).str(), name.str()));
 }

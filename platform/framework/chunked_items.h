@@ -1,11 +1,13 @@
 // The entries of a list control, kept in chunks of a bounded size. An insert or a delete
 // moves the entries of one chunk only, so filling a list with thousands of entries at
 // sorted positions (most of them near the front) costs no shift of the whole list per
-// entry; positions are still plain indices, found through the chunks' start offsets.
+// entry; positions are still plain indices, found through a tree of the chunks' sizes
+// (a Fenwick tree), so neither costs a pass over the chunks.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vk::fw {
@@ -17,17 +19,17 @@ class ChunkedItems {
   bool empty() const { return size_ == 0; }
 
   T& operator[](size_t index) {
-    size_t c = ChunkOf(index);
-    return chunks_[c][index - starts_[c]];
+    auto [c, offset] = Locate(index);
+    return chunks_[c][offset];
   }
   const T& operator[](size_t index) const {
-    size_t c = ChunkOf(index);
-    return chunks_[c][index - starts_[c]];
+    auto [c, offset] = Locate(index);
+    return chunks_[c][offset];
   }
 
   void clear() {
     chunks_.clear();
-    starts_.clear();
+    tree_.clear();
     size_ = 0;
   }
 
@@ -35,22 +37,28 @@ class ChunkedItems {
   void insert(size_t index, T value) {
     if (chunks_.empty()) {
       chunks_.emplace_back().reserve(kChunk);
-      starts_.push_back(0);
+      Rebuild();
     }
-    size_t c = index >= size_ ? chunks_.size() - 1 : ChunkOf(index);
-    InsertInChunk(c, index - starts_[c], std::move(value));
+    if (index >= size_) {
+      size_t c = chunks_.size() - 1;
+      InsertInChunk(c, chunks_[c].size(), std::move(value));
+      return;
+    }
+    auto [c, offset] = Locate(index);
+    InsertInChunk(c, offset, std::move(value));
   }
 
   void erase(size_t index) {
-    size_t c = ChunkOf(index);
+    auto [c, offset] = Locate(index);
     std::vector<T>& chunk = chunks_[c];
-    chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(index - starts_[c]));
+    chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(offset));
     --size_;
     if (chunk.empty()) {
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
-      starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(c));
+      Rebuild();
+    } else {
+      Add(c, -1);
     }
-    for (size_t i = c; i < starts_.size(); ++i) starts_[i] = i == 0 ? 0 : starts_[i - 1] + chunks_[i - 1].size();
   }
 
   // The position after every entry that `after(entry)` says comes at or before the new
@@ -64,7 +72,7 @@ class ChunkedItems {
     if (chunk == chunks_.end()) return size_;
     auto at = std::partition_point(chunk->begin(), chunk->end(), [&](const T& e) { return !after(e); });
     size_t c = static_cast<size_t>(chunk - chunks_.begin());
-    return starts_[c] + static_cast<size_t>(at - chunk->begin());
+    return Before(c) + static_cast<size_t>(at - chunk->begin());
   }
 
   template <class F>
@@ -81,28 +89,58 @@ class ChunkedItems {
  private:
   static constexpr size_t kChunk = 64;  // a full chunk splits into two of this size
 
-  size_t ChunkOf(size_t index) const {
-    // The last chunk that starts at or before `index`.
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-    return static_cast<size_t>(it - starts_.begin()) - 1;
+  // The chunk holding position `index` and the place in it.
+  std::pair<size_t, size_t> Locate(size_t index) const {
+    // Down the tree: the largest c whose chunks before it hold at most `index` entries.
+    size_t c = 0, step = 1;
+    while (step * 2 <= chunks_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+      if (c + step <= chunks_.size() && tree_[c + step] <= index) {
+        c += step;
+        index -= tree_[c];
+      }
+    }
+    return {c, index};
+  }
+
+  // How many entries the chunks before chunk `c` hold.
+  size_t Before(size_t c) const {
+    size_t sum = 0;
+    for (size_t i = c; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    return sum;
+  }
+
+  void Add(size_t c, long delta) {
+    for (size_t i = c + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = static_cast<size_t>(static_cast<long>(tree_[i]) + delta);
+  }
+
+  void Rebuild() {
+    tree_.assign(chunks_.size() + 1, 0);
+    for (size_t i = 1; i < tree_.size(); ++i) {
+      tree_[i] += chunks_[i - 1].size();
+      size_t parent = i + (i & (~i + 1));
+      if (parent < tree_.size()) tree_[parent] += tree_[i];
+    }
   }
 
   void InsertInChunk(size_t c, size_t offset, T value) {
     std::vector<T>& chunk = chunks_[c];
     chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), std::move(value));
     ++size_;
-    for (size_t i = c + 1; i < starts_.size(); ++i) ++starts_[i];
-    if (chunk.size() < 2 * kChunk) return;
+    if (chunk.size() < 2 * kChunk) {
+      Add(c, 1);
+      return;
+    }
     std::vector<T> upper;
     upper.reserve(2 * kChunk);
     upper.insert(upper.end(), std::make_move_iterator(chunk.begin() + kChunk), std::make_move_iterator(chunk.end()));
     chunk.erase(chunk.begin() + kChunk, chunk.end());
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(upper));
-    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(c) + 1, starts_[c] + kChunk);
+    Rebuild();
   }
 
   std::vector<std::vector<T>> chunks_;  // none of them empty
-  std::vector<size_t> starts_;          // index of each chunk's first entry
+  std::vector<size_t> tree_;            // Fenwick tree of the chunk sizes, 1-based
   size_t size_ = 0;
 };
 

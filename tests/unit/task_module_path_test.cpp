@@ -76,6 +76,7 @@ TEST_F(TaskModulePathTest, TheModuleWhoseFileIsTheNameWinsElseTheFirst) {
       {"LIBFOO.SO.9", "/usr/lib/a/libfoo.so.1"},  // no file of that name: the first LIBFOO
       {"TOOL", "/opt/app/bin/tool"},              // no ".": the whole name is the module name
       {"NOSUCH.SO", ""},                          // no module: no path, so "No Info."
+      {"libfoo.so.1", ""},                        // module names compare exactly
   };
   for (const Case& c : cases) EXPECT_EQ(c.path, page.GetModulePath(c.name).str()) << c.name;
   // A module name in the configuration list names the first module of that name.
