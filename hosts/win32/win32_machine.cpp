@@ -198,11 +198,13 @@ int Win32Machine::GetNumTasks() { return static_cast<int>(Current()->tasks.size(
 void Win32Machine::BeginAction() {
   inAction_ = true;
   actionSnapshot_.reset();
+  odbcView_.reset();
 }
 
 void Win32Machine::EndAction() {
   inAction_ = false;
   actionSnapshot_.reset();
+  odbcView_.reset();
   OpenDocuments();
 }
 
@@ -347,10 +349,13 @@ std::string Win32Machine::ResolveProfilePath(const std::string& name, bool forWr
   return folder + "\\" + name;
 }
 
-bool Win32Machine::ComposedProfile(const std::string& name, std::string& text) {
-  if (name.find_first_of("\\/:") != std::string::npos || !EqualsNoCase(name, "odbc.ini")) return false;
-  text = ComposeOdbcDocument(OdbcSources(OdbcScope::kUser), OdbcSources(OdbcScope::kSystem));
-  return true;
+std::shared_ptr<const std::string> Win32Machine::ComposedProfile(const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos || !EqualsNoCase(name, "odbc.ini")) return nullptr;
+  if (inAction_ && odbcView_) return odbcView_;
+  auto view = std::make_shared<const std::string>(
+      ComposeOdbcDocument(OdbcSources(OdbcScope::kUser), OdbcSources(OdbcScope::kSystem)));
+  if (inAction_) odbcView_ = view;
+  return view;
 }
 
 void Win32Machine::ScreenSize(int& width, int& height) const { PrimaryScreenSize(width, height); }

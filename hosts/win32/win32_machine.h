@@ -88,7 +88,7 @@ class Win32Machine : public SystemServices, public CallLog {
   std::string ProgramPath() const override;
   std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
   std::string NewLine() const override { return "\r\n"; }
-  bool ComposedProfile(const std::string& name, std::string& text) override;
+  std::shared_ptr<const std::string> ComposedProfile(const std::string& name) override;
   int MaxFileName() const override { return 255; }
   void ScreenSize(int& width, int& height) const override;
 
@@ -152,6 +152,8 @@ class Win32Machine : public SystemServices, public CallLog {
   std::shared_ptr<const Snapshot> actionSnapshot_;
   std::shared_ptr<const Snapshot> taskWalk_;
   std::shared_ptr<const Snapshot> moduleWalk_;
+  // The ODBC view composed in this action: one action reads the data sources once.
+  std::shared_ptr<const std::string> odbcView_;
 
   GlobalMemory memory_;
   std::string clipboard_;

@@ -110,8 +110,8 @@ class ChunkedItems {
     return sum;
   }
 
-  void Add(size_t c, long delta) {
-    for (size_t i = c + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = static_cast<size_t>(static_cast<long>(tree_[i]) + delta);
+  void Add(size_t c, std::ptrdiff_t delta) {
+    for (size_t i = c + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] = static_cast<size_t>(static_cast<std::ptrdiff_t>(tree_[i]) + delta);
   }
 
   void Rebuild() {

@@ -197,15 +197,16 @@ TEST_F(Win32Host, ExitWindowsRebootsOrLogsOffThroughTheControl) {
 
 TEST_F(Win32Host, OdbcIniIsTheDriverManagersDataSources) {
   support::SetUserOdbcSource("VkTestSource", "SQLite3 ODBC Driver", {{"Database", "C:\\data\\x.db"}});
-  std::string text;
-  ASSERT_TRUE(machine_->ComposedProfile("ODBC.INI", text));
+  auto view = machine_->ComposedProfile("ODBC.INI");
+  ASSERT_TRUE(view);
+  std::string text = *view;
   support::SetUserOdbcSource("VkTestSource", "", {});
   EXPECT_NE(text.find("[ODBC Data Sources]\r\n"), std::string::npos);
   EXPECT_NE(text.find("VkTestSource=SQLite3 ODBC Driver\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[VkTestSource]\r\nDatabase=C:\\data\\x.db\r\nDriver=SQLite3 ODBC Driver\r\n"),
             std::string::npos)
       << text;
-  EXPECT_FALSE(machine_->ComposedProfile("C:\\odbc.ini", text));
+  EXPECT_FALSE(machine_->ComposedProfile("C:\\odbc.ini"));
 
   // The user's source wins a name both have; a name that would break its header is left out.
   std::vector<OdbcSource> user{{"Shared", "User Driver", {}}, {"Bad]Name", "X", {}}};
