@@ -20,6 +20,7 @@ class ForwardingHost : public SystemServices {
   bool ModuleFirst(MODULEENTRY& e) override { return inner_.ModuleFirst(e); }
   bool ModuleNext(MODULEENTRY& e) override { return inner_.ModuleNext(e); }
   HMODULE GetModuleHandle(const std::string& name) override { return inner_.GetModuleHandle(name); }
+  std::vector<MODULEENTRY> ModulesNamed(const std::string& upperName) override { return inner_.ModulesNamed(upperName); }
   int FreeModule(HMODULE m) override { return inner_.FreeModule(m); }
   uint64_t GetFreeSpace(UINT flags) override { return inner_.GetFreeSpace(flags); }
   int GetNumTasks() override { return inner_.GetNumTasks(); }
