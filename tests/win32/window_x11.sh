@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The native window of vorkane.exe under Wine in a real X server (Xvfb): the example
 # machine's sheet, every page shown (Ctrl+PgDn), a tab clicked with the pointer, the About
-# button pressed by its letter and closed with Escape, screenshots of every page checked to
+# button pressed by its letter and closed with Escape, the same box opened from the system
+# menu and closed with Escape and with Enter, screenshots of every page checked to
 # be drawn and different, then Alt+F4 ends the program, which stores its position.
 #
 # Arguments: the wrapper beside vorkane.exe, the build's Wine prefix, the source folder.
@@ -113,6 +114,20 @@ poll 50 xdotool search --onlyvisible --name '^About Vorkane$' || fail "Alt+A did
 xdotool key Escape
 poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" || fail "Escape did not close the About box"
 
+# The same box from the system menu, closed once with Escape and once with Enter (its OK
+# button): each time the window goes away, and the sheet takes the keyboard again. The item
+# is reached with the arrows (Up from the first item wraps to Exit, the one above is About):
+# its letter is also that of an item Wine adds to every system menu.
+for close in Escape Return; do
+  xdotool key alt+space
+  sleep 0.5
+  xdotool key Up Up Return
+  poll 50 xdotool search --onlyvisible --name '^About Vorkane$' || fail "the system menu did not open the About box"
+  xdotool key $close
+  poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" ||
+    fail "$close did not close the About box opened from the system menu"
+done
+
 # Alt+F4 ends the program, which stores where its window was.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
 xdotool key alt+F4
@@ -127,4 +142,4 @@ app=
 [ "$status" = 0 ] || fail "vorkane.exe ended with status $status"
 profile=$(find "$work/drives" -iname vorkane.ini | head -n 1)
 [ -n "$profile" ] && grep -qi "^Left=" "$profile" || fail "the position was not stored ($profile)"
-echo "ok: five pages drawn, the About box opened and closed, the window closed"
+echo "ok: five pages drawn, the About box opened and closed (button and system menu), the window closed"
