@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!path.empty() && path.front() == '/');
     FUZZ_CHECK(path.find('\n') == std::string_view::npos);
     FUZZ_CHECK(!vk::linuxhost::IsAnonymousMemory(path));
-    HMODULE h = table.Intern(path);
+    HMODULE h = table.Intern(path).handle;
     FUZZ_CHECK(table.Valid(h));
-    FUZZ_CHECK(table.Intern(path) == h);
+    FUZZ_CHECK(table.Intern(path).handle == h);
     FUZZ_CHECK(table.Path(h) == path);
     (void)vk::linuxhost::TaskModuleName(path, cmdline);
   }
