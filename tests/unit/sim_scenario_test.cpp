@@ -250,13 +250,14 @@ namespace {
 
 // A newcomer's first run: the example's profile holds a configuration list of loaded
 // files, and Help starts.
-TEST(SimScenario, TheExampleSeedsAConfigurationListAndHelpStarts) {
+TEST(SimScenario, TheExampleSeedsAConfigurationListWithDetailsAndHelpStarts) {
   std::string error;
   auto m = SimMachine::Load(VORKANE_SOURCE_DIR "/examples/win31.ini", error);
   ASSERT_TRUE(m) << error;
   std::ifstream profile(m->ResolveProfilePath(m->ProfileName(), false), std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(profile)), {});
-  EXPECT_EQ(text, "[Task]\r\nList=notepad.exe;clock.exe;commdlg.dll;gdi.exe;vorkane.exe;\r\n");
+  EXPECT_EQ(text, "[Task]\r\nList=notepad.exe;clock.exe;commdlg.dll;gdi.exe;vorkane.exe;\r\n"
+                  "[Options]\r\nDetails=1\r\nDisplay=4\r\n");
   EXPECT_GE(m->WinExec("winhelp.exe vorkane.hlp", 5), 32u);
 }
 
