@@ -84,7 +84,7 @@ struct Arguments {
   std::vector<std::string> operands;
 };
 
-struct OptionSpec {
+struct KnownOption {
   const char* name;   // "--details"
   const char* alias;  // "-o", or nullptr
   bool help;          // --help: takes no value
@@ -96,7 +96,7 @@ int UsageError(std::ostream& err, const std::string& command, const std::string&
   return 2;
 }
 
-bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, Arguments& parsed,
+bool Parse(const std::vector<std::string>& args, const std::vector<KnownOption>& known, Arguments& parsed,
            std::string& reason) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -115,15 +115,15 @@ bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& 
       value = word.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (name == s.name || (s.alias && name == s.alias)) spec = &s;
-    if (!spec) {
+    const KnownOption* option = nullptr;
+    for (const KnownOption& k : known)
+      if (name == k.name || (k.alias && name == k.alias)) option = &k;
+    if (!option) {
       reason = "unknown option: " + name;
       return false;
     }
-    if (spec->help) {
-      parsed.options.emplace_back(spec->name, "");
+    if (option->help) {
+      parsed.options.emplace_back(option->name, "");
       continue;
     }
     if (!inlineValue) {
@@ -133,7 +133,7 @@ bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& 
       }
       value = args[++i];
     }
-    parsed.options.emplace_back(spec->name, value);
+    parsed.options.emplace_back(option->name, value);
   }
   return true;
 }
