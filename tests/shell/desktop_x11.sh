@@ -10,6 +10,7 @@
 # set, the System page's screenshot is written to docs/desktop.png.
 set -u
 . "$(dirname "$0")/lib/skip.sh"
+. "$(dirname "$0")/lib/x11.sh"
 build=$(dirname "$1")
 src=$2
 desktop=$build/vorkane-desktop
@@ -34,29 +35,7 @@ fail() {
   exit 1
 }
 
-# Polls `command` every 0.1 s for at most `tenths` tenths of a second.
-poll() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-for n in ${VORKANE_XVFB_DISPLAYS:-91 92 93}; do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  if poll 50 xdpyinfo -display ":$n"; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2> /dev/null
-  wait "$xvfb" 2> /dev/null
-  xvfb=
-done
+start_xvfb "$work/xvfb.log" ${VORKANE_XVFB_DISPLAYS:-91 92 93}
 [ -n "$xvfb" ] || fail "no X server could be started on displays ${VORKANE_XVFB_DISPLAYS:-91 92 93}"
 
 # Under the sanitizers: what the system's D-Bus library keeps for the process's life (Qt

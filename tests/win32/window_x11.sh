@@ -14,6 +14,7 @@ build=$(dirname "$1")
 src=$3
 prefix=$build/wine-x11
 wine_sh=$src/tests/win32/wine.sh
+. "$src/tests/shell/lib/x11.sh"
 for tool in Xvfb xdotool xdpyinfo import convert compare; do
   command -v $tool > /dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -34,29 +35,8 @@ fail() {
   [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
   exit 1
 }
-poll() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 bash "$wine_sh" "$prefix" start || fail "the Wine prefix could not be started"
-for n in ${VORKANE_WIN32_XVFB_DISPLAYS:-95 96 97}; do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  if poll 50 xdpyinfo -display ":$n"; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2> /dev/null
-  wait "$xvfb" 2> /dev/null
-  xvfb=
-done
+start_xvfb "$work/xvfb.log" ${VORKANE_WIN32_XVFB_DISPLAYS:-95 96 97}
 [ -n "$xvfb" ] || fail "no X server could be started"
 
 mkdir -p "$work/drives"
