@@ -3,13 +3,9 @@
 #ifdef _WIN32
 #include <cstdlib>
 #else
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -18,10 +14,10 @@
 #include "platform/framework/input.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
-#include "platform/ini/atomic_file.h"
 #include "platform/ini/engine.h"
 #include "platform/notice.h"
 #include "ui/cli/json.h"
+#include "ui/cli/output.h"
 #include "ui/cli/page_player.h"
 
 namespace vk::cli {
@@ -186,71 +182,6 @@ std::string UtcNow() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
-}
-
-#ifndef _WIN32
-// Writes into what is not a regular file (a pipe, a terminal, /dev/null): replacing it
-// by a new file would destroy a device node or a pipe someone reads.
-bool WriteInto(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0;
-}
-
-#endif
-
-// Replaces a whole file at once, as the profile engine replaces a profile: a reader
-// sees the old file or the new one. No lock is needed, as nothing of the old file is
-// kept: of two writers, the last one's file stands whole.
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  auto fail = [&](const char* fallback) {
-    reason = errno != 0 ? std::strerror(errno) : fallback;
-    return false;
-  };
-#ifndef _WIN32
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (errno != 0 || !WriteInto(path, text)) return fail("cannot be written");
-    return true;
-  }
-#endif
-  errno = 0;
-  auto target = vk::ini::detail::ResolveWriteTarget(path);
-  if (!target) return fail("too many levels of symbolic links");
-  errno = 0;
-  if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
-  return true;
-}
-
-// Reads a profile file the user named, or says why it cannot be read.
-std::optional<vk::ini::Document> ReadUserFile(const std::string& path, std::string& reason) {
-  std::string text;
-  errno = 0;
-  switch (vk::ini::detail::ReadWholeFile(path, text)) {
-    case vk::ini::detail::ReadStatus::kOk:
-      return vk::ini::Document::Parse(text);
-    case vk::ini::detail::ReadStatus::kMissing:
-      reason = std::strerror(ENOENT);
-      return std::nullopt;
-    case vk::ini::detail::ReadStatus::kError:
-    case vk::ini::detail::ReadStatus::kUnchanged:  // not asked for here
-      reason = errno != 0 ? std::strerror(errno) : "not a regular file";
-      return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 // The run of the application with a player as its user. Profile writes that fail are

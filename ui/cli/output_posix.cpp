@@ -1,0 +1,58 @@
+#include "ui/cli/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ini/atomic_file.h"
+
+namespace vk::cli {
+namespace {
+
+// Writes into what is not a regular file (a pipe, a terminal, /dev/null): replacing it
+// by a new file would destroy a device node or a pipe someone reads.
+bool WriteInto(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+}  // namespace
+
+// No lock is needed, as nothing of the old file is kept: of two writers, the last one's
+// file stands whole.
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+  auto fail = [&](const char* fallback) {
+    reason = errno != 0 ? std::strerror(errno) : fallback;
+    return false;
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (errno != 0 || !WriteInto(path, text)) return fail("cannot be written");
+    return true;
+  }
+  errno = 0;
+  auto target = vk::ini::detail::ResolveWriteTarget(path);
+  if (!target) return fail("too many levels of symbolic links");
+  errno = 0;
+  if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
+  return true;
+}
+
+}  // namespace vk::cli
