@@ -1,53 +1,70 @@
 #!/usr/bin/env bash
-# Installs what the build needs when it is missing (Debian packages). Quiet when all is there.
-#   ensure-deps.sh          what building and running the program needs
-#   ensure-deps.sh --tests  that, and what the tests need besides
+# Installs the Debian packages the build needs when they are not installed. Quiet when all are.
+#   ensure-deps.sh          what building and running the program needs (the run table)
+#   ensure-deps.sh --tests  that, and what the tests need besides (the tests table)
+#   ensure-deps.sh --fuzz   the run table and the fuzz targets' (scripts/fuzz.sh)
+#   ensure-deps.sh --list   every package of every table, one a line
+# It goes by the package database's status of each package, never by whether a command of
+# that name is on PATH (a program of another origin can have the same name). The test
+# shell/package_table holds the tables true: every program the tests and scripts call must
+# come from a package listed here (or from an Essential one, which every Debian system has).
+# One package a line, with what needs it.
 set -euo pipefail
 
-missing=()
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v g++ >/dev/null 2>&1 || missing+=(g++)
-command -v make >/dev/null 2>&1 || missing+=(make)
-[ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ] || missing+=(libncurses-dev)
-# Only the tests need the test libraries; running the program does not.
-if [ "${1:-}" = "--tests" ]; then
-  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-  [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-  # Everything the shell tests use: they never install anything themselves.
-  command -v tmux >/dev/null 2>&1 || missing+=(tmux)
-  command -v groff >/dev/null 2>&1 || missing+=(groff-base)
-  command -v man >/dev/null 2>&1 || missing+=(man-db)
-  command -v odbcinst >/dev/null 2>&1 || missing+=(odbcinst)
-  dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
-  # The fleet example's test: ansible-playbook.
-  command -v ansible-playbook >/dev/null 2>&1 || missing+=(ansible-core)
-  # The desktop window and its tests: Qt 6 Widgets, a font for the offscreen platform.
-  [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake ] ||
-    [ -n "$(find /usr/lib -path '*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake' -print -quit 2>/dev/null)" ] ||
-    missing+=(qt6-base-dev)
-  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || missing+=(fonts-dejavu-core)
-  # The desktop window's shell test: an X server, X input, screenshots, the desktop file.
-  command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
-  command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
-  command -v xwininfo >/dev/null 2>&1 || missing+=(x11-utils)
-  command -v convert >/dev/null 2>&1 || missing+=(imagemagick)
-  command -v desktop-file-validate >/dev/null 2>&1 || missing+=(desktop-file-utils)
-  # The Windows build: the cross compiler, GoogleTest's sources and Wine to run it.
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing+=(g++-mingw-w64-x86-64-posix)
-  [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-  command -v wine >/dev/null 2>&1 || missing+=(wine)
-  [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
-fi
-if [ "${1:-}" = "--fuzz" ]; then
-  # clang and its libFuzzer runtime (scripts/fuzz.sh).
-  if command -v clang++ >/dev/null 2>&1; then
-    runtime="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
-    [ -f "$runtime" ] || missing+=(libclang-rt-dev)
-  else
-    missing+=(clang libclang-rt-dev)
-  fi
-fi
+run=(
+  apt                         # this script installs the others with apt-get
+  cmake                       # the build (and ctest, cmake -E in the tests)
+  g++                         # the compiler
+  make                        # what cmake's build files run
+  libncurses-dev              # the terminal interface
+)
+tests=(
+  libgtest-dev                # the unit tests
+  libgmock-dev                # the unit tests' mocks
+  mawk                        # awk in tests/run_case.sh
+  tmux                        # the terminal interface's tests
+  groff-base                  # the manual page's test
+  man-db                      # man, in the install test
+  odbcinst                    # the ODBC driver manager test
+  libsqliteodbc               # a driver for that test
+  ansible-core                # ansible-playbook, the fleet example's test
+  qt6-base-dev                # the desktop window and its tests
+  fonts-dejavu-core           # a font for Qt's offscreen platform
+  xvfb                        # an X server for the window tests
+  xdotool                     # X input in the window tests
+  x11-utils                   # xdpyinfo: the X server answers
+  imagemagick                 # import, compare, identify: screenshots, the icons' sizes
+  desktop-file-utils          # desktop-file-validate, in the desktop install test
+  g++-mingw-w64-x86-64-posix  # the Windows build's cross compiler
+  googletest                  # GoogleTest's sources, built for Windows
+  wine                        # the Windows build's tests
+  wine64                      # the 64-bit Wine those run in
+)
+fuzz=(
+  clang                       # the fuzz targets' compiler
+  libclang-rt-dev             # libFuzzer's runtime
+)
 
+case "${1:-}" in
+  "") wanted=("${run[@]}") ;;
+  --tests) wanted=("${run[@]}" "${tests[@]}") ;;
+  --fuzz) wanted=("${run[@]}" "${fuzz[@]}") ;;
+  --list) printf '%s\n' "${run[@]}" "${tests[@]}" "${fuzz[@]}"; exit 0 ;;
+  *) echo "usage: scripts/ensure-deps.sh [--tests|--fuzz|--list]" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query > /dev/null 2>&1; then
+  echo "ensure-deps.sh: no Debian package database here; the build needs (Debian names): ${wanted[*]}" >&2
+  exit 0
+fi
+# One query for all: a package that is not installed prints no "ii" line, and one the
+# database does not know at all none (dpkg-query then fails, which is no error here).
+installed=" $({ dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${wanted[@]}" 2> /dev/null || true; } |
+              sed -n 's/^\([^ ]*\) ii *$/\1/p' | tr '\n' ' ') "
+missing=()
+for package in "${wanted[@]}"; do
+  [[ $installed == *" $package "* ]] || missing+=("$package")
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing build dependencies: ${missing[*]}" >&2

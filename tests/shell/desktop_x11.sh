@@ -15,8 +15,8 @@ build=$(dirname "$1")
 src=$2
 desktop=$build/vorkane-desktop
 [ -x "$desktop" ] || skip "no vorkane-desktop in $build (Qt 6 development files, Debian package qt6-base-dev)"
-for tool in Xvfb xdotool xdpyinfo import convert compare; do
-  command -v $tool > /dev/null || skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils, imagemagick)"
+for tool in Xvfb:xvfb xdotool:xdotool xdpyinfo:x11-utils import:imagemagick compare:imagemagick identify:imagemagick; do
+  command -v "${tool%:*}" > /dev/null || skip "${tool%:*} is not installed (Debian package ${tool#*:})"
 done
 
 work=$(mktemp -d)
@@ -66,7 +66,7 @@ shot() {
     sleep 0.2
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out" 2> /dev/null || continue
     if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1)" = 0 ]; then
-      colours=$(convert "$out" -format '%k' info:)
+      colours=$(identify -format '%k' "$out")
       [ "$colours" -gt 8 ] || fail "$1: the window is blank ($colours colours)"
       return 0
     fi

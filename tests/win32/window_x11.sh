@@ -14,9 +14,10 @@ build=$(dirname "$1")
 src=$3
 prefix=$build/wine-x11
 wine_sh=$src/tests/win32/wine.sh
+. "$src/tests/shell/lib/skip.sh"
 . "$src/tests/shell/lib/x11.sh"
-for tool in Xvfb xdotool xdpyinfo import convert compare; do
-  command -v $tool > /dev/null || { echo "$tool is not installed"; exit 77; }
+for tool in Xvfb:xvfb xdotool:xdotool xdpyinfo:x11-utils import:imagemagick compare:imagemagick identify:imagemagick; do
+  command -v "${tool%:*}" > /dev/null || skip "${tool%:*} is not installed (Debian package ${tool#*:})"
 done
 
 work=$(mktemp -d)
@@ -61,7 +62,7 @@ shot() {
       continue
     fi
     if [ -f "$previous" ] && [ "$(compare -metric AE "$out" "$previous" null: 2>&1)" = 0 ]; then
-      colours=$(convert "$out" -format '%k' info:)
+      colours=$(identify -format '%k' "$out")
       [ "$colours" -gt 4 ] || fail "$1: the window is blank ($colours colours)"
       return 0
     fi
