@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "hosts/sim/ansi_case.h"
@@ -356,10 +357,15 @@ struct SimMachine::Parser {
       return nullptr;
     }
     // [Profile] seeds the application profile, as if the program had written the values
-    // on an earlier run (with a Root of its own, again at every start).
+    // on an earlier run. With a Root of its own the profile outlives the run: a value it
+    // holds already (the user's own, or one seeded before) is kept, and only what it
+    // lacks is written.
     if (!profile.empty()) {
       std::string path = machine->ResolveProfilePath(machine->ProfileName(), true);
+      std::optional<std::string> existing = vk::ini::ReadFile(path);
+      vk::ini::Document held = vk::ini::Document::Parse(existing ? *existing : std::string());
       for (const ProfileValue& p : profile) {
+        if (held.Get(p.section, p.key)) continue;
         if (!vk::ini::WriteString(path, p.section.c_str(), p.key.c_str(), p.value.c_str(), machine->NewLine(),
                                   &reason)) {
           return fail(p.line, "cannot write the profile " + Quoted(path) + ": " + reason);

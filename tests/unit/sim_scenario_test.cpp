@@ -216,6 +216,32 @@ TEST(SimScenario, ATemporaryRootGoesWithTheMachineANamedOneStays) {
   fs::remove_all(named);
 }
 
+// With a Root of its own the profile outlives the run: the next start seeds only the
+// values it does not hold, so the user's own configuration list stays.
+TEST(SimScenario, ANamedRootKeepsWhatTheProfileHoldsAndSeedsOnlyTheRest) {
+  fs::path root = fs::temp_directory_path() / ("vk-sim-seed-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const std::string scenario = "[Machine]\nRoot=" + root.string() +
+                               "\n[Profile]\nTask.List=a.exe;\nOptions.Details=1\nOptions.Display=4\n";
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  std::string path;
+  {
+    auto m = Make(scenario);
+    path = m->ResolveProfilePath(m->ProfileName(), false);
+    EXPECT_EQ("[Task]\r\nList=a.exe;\r\n[Options]\r\nDetails=1\r\nDisplay=4\r\n", read(path));
+  }
+  // The user saved a list of their own, emptied the detail and the detail kind is gone.
+  std::ofstream(path, std::ios::binary) << "[Task]\r\nList=b.dll;c.exe;\r\n[Options]\r\nDetails=\r\n";
+  {
+    auto m = Make(scenario);
+    EXPECT_EQ("[Task]\r\nList=b.dll;c.exe;\r\n[Options]\r\nDetails=\r\nDisplay=4\r\n", read(path));
+  }
+  fs::remove_all(root);
+}
+
 TEST(SimScenario, LoadNamesTheFileAsGivenAndTakesRootFromItsFolder) {
   fs::path dir = fs::temp_directory_path() / ("vk-sim-load-" + std::to_string(getpid()));
   fs::remove_all(dir);

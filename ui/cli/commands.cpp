@@ -150,9 +150,16 @@ std::vector<std::string> FilterNames(int dialog, int control) {
 }
 
 // An item given by its text or by its index.
+// A name of `names` in any case (the file types are names of files, which ignore case on
+// the machines they come from: *.EXE is *.exe), or its index.
 std::optional<int> Pick(const std::string& text, const std::vector<std::string>& names) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
   for (size_t i = 0; i < names.size(); ++i)
-    if (text == names[i]) return static_cast<int>(i);
+    if (lower(text) == lower(names[i])) return static_cast<int>(i);
   if (!text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos) {
     int n = std::stoi(text);
     if (n < static_cast<int>(names.size())) return n;
