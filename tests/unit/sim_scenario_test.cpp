@@ -66,6 +66,15 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
        "<scenario>:2: bad date/time stamp \"2108-01-01\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
       {"[Files]\nC:\\A.EXE=1995-02-29\n",
        "<scenario>:2: bad date/time stamp \"1995-02-29\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      // Days and seconds that do not exist: 2100 is no leap year, a minute has 60 seconds.
+      {"[Files]\nC:\\A.EXE=2100-02-29 00:00:00\n",
+       "<scenario>:2: bad date/time stamp \"2100-02-29\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-04-31 00:00:00\n",
+       "<scenario>:2: bad date/time stamp \"1995-04-31\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-01-31 23:59:60\n",
+       "<scenario>:2: bad date/time stamp \"23:59:60\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
+      {"[Files]\nC:\\A.EXE=1995-01-31 23:60:00\n",
+       "<scenario>:2: bad date/time stamp \"23:60:00\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
       {"[Files]\nC:\\A.EXE=1995-13-01\n",
        "<scenario>:2: bad date/time stamp \"1995-13-01\" (YYYY-MM-DD HH:MM:SS, 1980 to 2107)"},
       {"[Files]\nC:\\A.EXE=1995-01-31 24:00:00\n",
@@ -106,6 +115,30 @@ TEST(SimScenario, MalformedLinesAreReportedWithTheirLine) {
     EXPECT_EQ(nullptr, SimMachine::FromText(c.text, error)) << c.text;
     EXPECT_EQ(c.error, error) << c.text;
   }
+}
+
+// The edges that do exist are taken, and a module's path may hold commas: the usage
+// count is what follows the last one.
+TEST(SimScenario, LeapDaysLastSecondsAndCommasInPathsAreRead) {
+  auto m = Make("[Modules]\nX=C:\\A,B\\X.DLL, 2\nY=C:\\Y.EXE\n"
+                "[Files]\nC:\\A.EXE=2000-02-29 23:59:59\nC:\\B.EXE=2096-02-29 00:00:00\n");
+  ASSERT_TRUE(m);
+  ASSERT_EQ(2u, m->Modules().size());
+  EXPECT_EQ("C:\\A,B\\X.DLL", m->Modules()[0].path);
+  EXPECT_EQ(2, m->Modules()[0].usage);
+  EXPECT_EQ(1, m->Modules()[1].usage);
+  // The stamps as DOS gives them: day + month * 32 + (year - 1980) * 512, and
+  // seconds / 2 + minute * 32 + hour * 2048.
+  auto stamp = [&](const char* path) {
+    WORD date = 0, time = 0;
+    int handle = m->DosOpen(path);
+    EXPECT_GE(handle, 0) << path;
+    EXPECT_TRUE(m->DosGetFileTime(handle, date, time)) << path;
+    m->DosClose(handle);
+    return std::vector<int>{date, time};
+  };
+  EXPECT_EQ((std::vector<int>{29 + 2 * 32 + 20 * 512, 29 + 59 * 32 + 23 * 2048}), stamp("C:\\A.EXE"));
+  EXPECT_EQ((std::vector<int>{29 + 2 * 32 + 116 * 512, 0}), stamp("C:\\B.EXE"));
 }
 
 TEST(SimScenario, ControlBytesAreRefusedWithTheirLine) {
