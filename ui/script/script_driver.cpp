@@ -250,6 +250,19 @@ int ScriptDriver::MessageBox(const std::string& text, const std::string& caption
   int lineNumber = 0;
   int result = 0;
   std::string answer;
+  // `wait` lines between the command that raised the box and its `answer` are read while
+  // the box is up: they tell whether a busy cursor shows over it, and print after the
+  // box's line. Without an `answer` after them they run once the box is gone.
+  std::vector<int> busyAtBox;
+  size_t resume = next_;
+  while (PeekCommand(words, lineNumber) && words.size() == 1 && words[0] == "wait") {
+    next_ = static_cast<size_t>(lineNumber);
+    busyAtBox.push_back(vk::fw::WaitCursorCount());
+  }
+  if (!PeekCommand(words, lineNumber) || words.empty() || words[0] != "answer") {
+    next_ = resume;
+    busyAtBox.clear();
+  }
   if (PeekCommand(words, lineNumber) && !words.empty() && words[0] == "answer") {
     next_ = static_cast<size_t>(lineNumber);
     if (words.size() != 2) throw ScriptError(lineNumber, "answer takes one of yes, no, ok, cancel");
@@ -268,6 +281,7 @@ int ScriptDriver::MessageBox(const std::string& text, const std::string& caption
   }
   out_ << "box " << IconName(style) << ' ' << vk::Quote(caption) << ' ' << vk::Quote(text) << " -> " << answer
        << '\n';
+  for (int count : busyAtBox) out_ << "wait " << count << '\n';
   return result;
 }
 
