@@ -50,6 +50,45 @@ TEST_F(DesktopTest, TabsSwitchPagesInTheModel) {
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+// The arithmetic under the window's geometry, against pixels worked out by hand: base units
+// of 6 x 13 make a dialog unit 1.5 pixels across and 1.625 down, so every rounding shows.
+TEST(MirrorGeometry, DialogUnitsTabStopsAndPlacementInPixels) {
+  const mirror::BaseUnits units{6, 13};
+  // x 5 -> 7.5 -> 8, y 7 -> 11.375 -> 11; the right edge 55 -> 82.5 -> 83, the bottom 21
+  // -> 34.125 -> 34: the size is what lies between the rounded edges.
+  EXPECT_EQ((mirror::Rect{8, 11, 75, 23}), mirror::DluRect(5, 7, 50, 14, units));
+  EXPECT_EQ((mirror::Rect{0, 0, 3, 2}), mirror::DluRect(0, 0, 2, 1, units));
+  // One unit at (1, 1) spans 1.5 to 3 across and 1.625 to 3.25 down: 2 to 3, 2 to 3. So
+  // two controls side by side share their edge, neither gap nor overlap.
+  EXPECT_EQ((mirror::Rect{2, 2, 1, 1}), mirror::DluRect(1, 1, 1, 1, units));
+  EXPECT_EQ(mirror::DluRect(0, 0, 1, 1, units).Right(), mirror::DluRect(1, 0, 1, 1, units).x);
+  // Stops at 10 and 24 dialog units are 15 and 36 pixels; after the last, every 32 units
+  // (48 pixels) from it; without stops, every 48 pixels from the start.
+  const std::vector<int> stops{10, 24};
+  const struct {
+    int x, next;
+  } tabs[] = {{0, 15}, {14, 15}, {15, 36}, {35, 36}, {36, 84}, {83, 84}, {84, 132}};
+  for (const auto& t : tabs) EXPECT_EQ(t.next, mirror::NextTabStop(stops, t.x, units)) << t.x;
+  EXPECT_EQ(48, mirror::NextTabStop({}, 0, units));
+  EXPECT_EQ(96, mirror::NextTabStop({}, 48, units));
+  // On a screen of 1024 x 768 at (100, 50): a window partly off an edge is moved onto it,
+  // one larger than the screen goes to its top-left corner, never past the left or top.
+  const mirror::Rect screen{100, 50, 1024, 768};
+  const struct {
+    mirror::Rect wanted, placed;
+  } places[] = {
+      {{200, 100, 400, 300}, {200, 100, 400, 300}},
+      {{900, 700, 400, 300}, {724, 518, 400, 300}},
+      {{-300, 0, 400, 300}, {100, 50, 400, 300}},
+      {{600, -40, 1200, 900}, {100, 50, 1200, 900}},
+      {{0, 0, 1100, 300}, {100, 50, 1100, 300}},
+  };
+  for (const auto& p : places) {
+    mirror::Rect r = mirror::PlaceOnScreen(p.wanted, screen);
+    EXPECT_EQ(p.placed, r) << p.wanted.x << "," << p.wanted.y << " " << r.x << "," << r.y;
+  }
+}
+
 TEST_F(DesktopTest, GeometryIsTheDialogUnitsOfTheRealFont) {
   Do([&] {
     mirror::BaseUnits units = fe->MirrorLayer().Units();
