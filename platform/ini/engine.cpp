@@ -465,10 +465,9 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   if (key != nullptr && value != nullptr) {
     if (const char* why = WhyUnwritable(section, key)) return fail(why);
   }
-  errno = 0;
-  auto target = detail::ResolveWriteTarget(path);
-  if (!target) return failErrno("too many levels of symbolic links");
   std::string reason;
+  auto target = detail::ResolveWriteTarget(path, reason);
+  if (!target) return fail(reason);
   auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
   if (!lock) return fail(reason);
   detail::RemoveStaleTemporaries(*target);
