@@ -40,7 +40,8 @@ const char* ResultName(int result) {
   }
 }
 
-// Prints a stored profile file line by line after "| ", or "(no file)".
+// Prints a stored profile file line by line after "| ", or "(no file)"; control
+// characters are escaped as \xHH (see PrintableLine).
 void PrintFile(std::ostream& out, const std::string& name) {
   auto text = vk::fw::ReadProfileFile(name.c_str());
   if (!text) {
@@ -52,7 +53,8 @@ void PrintFile(std::ostream& out, const std::string& name) {
   while (i < s.size()) {
     size_t end = s.find_first_of("\r\n", i);
     std::string line = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
-    out << (line.empty() ? "|" : "| " + line) << '\n';
+    // The file's own bytes, but no control character reaches the terminal.
+    out << (line.empty() ? "|" : "| " + vk::PrintableLine(line)) << '\n';
     if (end == std::string::npos) break;
     i = end + 1;
     if (s[end] == '\r' && i < s.size() && s[i] == '\n') ++i;
