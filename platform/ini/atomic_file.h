@@ -97,7 +97,7 @@ void RemoveStaleTemporaries(const std::string& target);
 
 // The same without the lock (for files replaced whole, which need none): removes the
 // temporaries of this user that no live writer holds, once they are older than this.
-constexpr std::chrono::seconds kDeadTemporaryAge{10};
+constexpr std::chrono::seconds kDeadTemporaryAge{2};
 void RemoveDeadTemporaries(const std::string& target);
 
 }  // namespace vk::ini::detail

@@ -120,12 +120,13 @@ mode_t NewFileMode(const std::string& dir) {
 // Returns the temporary name, or "" when the file system cannot do this (the caller then
 // falls back to a named temporary file).
 std::string WriteUnnamed(const std::string& target, const std::string& dir,
-                         std::string_view content, const ExistingFile& old, bool& failed) {
+                         std::string_view content, const ExistingFile& old, bool& failed, Fd& hold) {
   failed = false;
 #ifdef O_TMPFILE
   Fd fd(OpenRetry(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode(dir)));
   if (!fd.ok()) return "";
   (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
+  hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
   CopyAttributes(fd.get(), old);
   if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get())) {
     failed = true;
@@ -156,7 +157,7 @@ std::string WriteUnnamed(const std::string& target, const std::string& dir,
 
 // The portable way: an exclusively created temporary file, removed again on failure.
 std::string WriteNamed(const std::string& target, std::string_view content,
-                       const ExistingFile& old) {
+                       const ExistingFile& old, Fd& hold) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempName(target);
     Fd fd(OpenRetry(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -166,6 +167,7 @@ std::string WriteNamed(const std::string& target, std::string_view content,
       return "";
     }
     (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
+    hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
     CopyAttributes(fd.get(), old);
     if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get()) || !fd.Close()) {
       ::unlink(name.c_str());
@@ -397,8 +399,9 @@ void RemoveStaleTemporaries(const std::string& target) {
 void RemoveDeadTemporaries(const std::string& target) {
   auto now = std::chrono::system_clock::now();
   ForEachOwnTemporary(target, [&](int dirFd, const char* name, const struct stat& st) {
-    // A live writer holds a lock on its temporary from the moment it is made (but for the
-    // instant between a named one's create and its lock, which the age covers).
+    // A live writer holds a lock on its temporary from the moment it is made until it is
+    // renamed (but for the instant between a named one's create and its lock, which the
+    // age covers).
     auto age = now - std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
     if (age < kDeadTemporaryAge) return;
     Fd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -417,10 +420,13 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
     old = {true, static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
   }
 
+  // A copy of the temporary's descriptor holds its lock until the rename is done (the
+  // descriptor that wrote is closed first, as its close may report a write error).
+  Fd hold;
   bool failed = false;
-  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed);
+  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed, hold);
   if (failed) return false;
-  if (temp.empty()) temp = WriteNamed(target, content, old);
+  if (temp.empty()) temp = WriteNamed(target, content, old, hold);
   if (temp.empty()) return false;
 
   if (::rename(temp.c_str(), target.c_str()) != 0) {

@@ -100,6 +100,14 @@ printf 'x\n' > "$work/out/.now.ini.tmp-0123456789abcdef"
 touch -d '1 minute ago' "$work/out/.now.ini.tmp-0123456789abcdef"
 printf 'x\n' > "$work/out/.now.ini.tmp-1111111111111111"
 keep=(.now.ini.tmp-1111111111111111)
+# An old one that a live writer still holds (locked) stays too.
+if command -v flock > /dev/null; then
+  printf 'x\n' > "$work/out/.now.ini.tmp-3333333333333333"
+  touch -d '1 minute ago' "$work/out/.now.ini.tmp-3333333333333333"
+  exec 4< "$work/out/.now.ini.tmp-3333333333333333"
+  flock -n 4 || { echo "FAIL: cannot lock the live temporary"; fail=1; }
+  keep+=(.now.ini.tmp-3333333333333333)
+fi
 if [ $root = 1 ]; then
   as_nobody sh -c "printf 'x\n' > '$work/out/.now.ini.tmp-2222222222222222'"
   touch -d '1 minute ago' "$work/out/.now.ini.tmp-2222222222222222"
@@ -108,6 +116,7 @@ fi
 "$vorkane" snapshot --scenario "$machine" -o "$work/out/now.ini" 2> "$work/err" ||
   { echo "FAIL: snapshot -o beside temporaries: $(cat "$work/err")"; fail=1; }
 [ -e "$work/out/.now.ini.tmp-0123456789abcdef" ] && { echo "FAIL: a dead temporary was left"; fail=1; }
+exec 4<&-
 for name in "${keep[@]}"; do
   [ -e "$work/out/$name" ] || { echo "FAIL: $name was removed"; fail=1; }
 done
