@@ -4,7 +4,7 @@
 # the private profile folder is made private in one step and everything made in it is
 # private too, whatever the umask; temporaries of killed runs beside a -o file are
 # removed (only one's own, only dead ones); SIGTERM, SIGINT and SIGHUP remove the
-# temporary folders. Another user's part is played with setpriv, as root only.
+# temporary folders; names that name no file are refused with the true reason. Another user's part is played with setpriv, as root only.
 #   $1 the vorkane binary, $2 the source folder.
 set -u
 vorkane=$1
@@ -120,6 +120,18 @@ exec 4<&-
 for name in "${keep[@]}"; do
   [ -e "$work/out/$name" ] || { echo "FAIL: $name was removed"; fail=1; }
 done
+
+# Names that can name no file to replace say why.
+while IFS='|' read -r name reason; do
+  "$vorkane" snapshot --scenario "$machine" -o "$name" > /dev/null 2> "$work/err"
+  status=$?
+  [ $status = 2 ] && [ "$(cat "$work/err")" = "vorkane: $name: $reason" ] ||
+    { echo "FAIL: -o '$name': status $status, $(cat "$work/err") (expected: $reason)"; fail=1; }
+done <<TABLE
+|no file name given
+$work/out/|Is a directory
+$work/out|Is a directory
+TABLE
 
 [ $fail = 0 ] && echo "shared folders: all passed"
 exit $fail
