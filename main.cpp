@@ -141,6 +141,7 @@ int RunScript(CVorkaneApp& app, vk::script::ScriptDriver& driver, const std::str
 
 int main(int argc, char** argv) {
   vk::os::PrepareStandardStreams();
+  vk::os::InstallScratchCleanup();
   std::vector<std::string> argList = vk::os::CommandLineArguments(argc, argv);
   int count = static_cast<int>(argList.size());
   if (count > 0 && vk::cli::IsCommand(argList[0])) return RunCommand(argList);

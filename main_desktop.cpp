@@ -13,6 +13,8 @@
 #include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/input.h"
+#include "platform/os_paths.h"
+#include "platform/quote.h"
 #include "ui/desktop/front_end.h"
 
 namespace {
@@ -34,6 +36,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  vk::os::InstallScratchCleanup();
   std::string scenario;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::fprintf(stderr, "vorkane-desktop: %s: %s\nTry 'vorkane-desktop --help'.\n",
-                 arg == "--scenario" ? "missing argument for" : "unknown option", arg.c_str());
+                 arg == "--scenario" ? "missing argument for" : "unknown option", vk::Printable(arg).c_str());
     return 2;
   }
 
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto machine = vk::sim::SimMachine::Load(scenario, error);
     if (!machine) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      // The reason may quote the scenario's own text: shown safely.
+      std::fprintf(stderr, "%s\n", vk::Printable(error).c_str());
       return 2;
     }
     machine->onExitWindows = [](DWORD) { throw SessionEnded{}; };

@@ -12,6 +12,16 @@ namespace vk::os {
 // followed by a unique suffix, and returns its path; "" with `error` set when it fails.
 std::string MakeTempFolder(const std::string& prefix, std::string& error);
 
+// The same for a folder that lives only as long as this run (drives of a simulated machine,
+// a private profile): it is also removed, with everything in it, should the run be ended
+// by SIGTERM, SIGINT or SIGHUP (on Windows: Ctrl+C, Ctrl+Break or the console's closing)
+// once InstallScratchCleanup has run. RemoveScratchFolder removes it at the end of the run.
+std::string MakeScratchFolder(const std::string& prefix, std::string& error);
+void RemoveScratchFolder(const std::string& path);
+// Installs the handlers that remove the scratch folders when such a signal ends the run;
+// the signal then ends it as it would have. Called once, at the start of the program.
+void InstallScratchCleanup();
+
 // The path under which this program opens a file the user named on its command line or in
 // a scenario. On Windows under Wine an absolute Unix path ("/tmp/x") names a file of the
 // Unix file system, which Wine shows on the drive that maps the Unix root (Z:\tmp\x); on

@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cwchar>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
 
 #include "platform/os_paths.h"
 #include "platform/utf16.h"
@@ -63,6 +67,47 @@ std::string MakeTempFolder(const std::string& prefix, std::string& error) {
   error = "no unused name";
   return "";
 }
+
+namespace {
+
+std::mutex gScratchMutex;
+std::vector<std::string> gScratch;
+
+// Runs on a thread of its own when the console asks the program to end.
+BOOL WINAPI OnConsoleEnd(DWORD) {
+  std::vector<std::string> folders;
+  {
+    std::lock_guard<std::mutex> hold(gScratchMutex);
+    folders.swap(gScratch);
+  }
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    std::filesystem::remove_all(PathOf(folder), ec);
+  }
+  return FALSE;  // the system's own handling ends the program, as it would have
+}
+
+}  // namespace
+
+std::string MakeScratchFolder(const std::string& prefix, std::string& error) {
+  std::string path = MakeTempFolder(prefix, error);
+  if (!path.empty()) {
+    std::lock_guard<std::mutex> hold(gScratchMutex);
+    gScratch.push_back(path);
+  }
+  return path;
+}
+
+void RemoveScratchFolder(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> hold(gScratchMutex);
+    std::erase_if(gScratch, [&](const std::string& p) { return PathOf(p) == PathOf(path); });
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(PathOf(path), ec);
+}
+
+void InstallScratchCleanup() { SetConsoleCtrlHandler(OnConsoleEnd, TRUE); }
 
 std::string NativePath(const std::string& path) {
   // "//server/share" is a network path on Windows, not a Unix one.

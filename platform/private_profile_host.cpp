@@ -1,41 +1,20 @@
 #include "platform/private_profile_host.h"
 
-#include <chrono>
-#include <filesystem>
-#include <random>
-#include <system_error>
-
 #include "platform/os_paths.h"
 
 namespace vk {
 
 PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(host) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) {
-    error_ = "no folder for temporary files: " + ec.message();
-    return;
-  }
-  // A name nobody else has: create_directory fails on one that exists.
-  std::mt19937_64 random(std::random_device{}() ^
-                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path folder = base / ("vorkane-" + std::to_string(random() % 1000000000000ull));
-    if (fs::create_directory(folder, ec)) {
-      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-      folder_ = os::Utf8Of(folder);
-      return;
-    }
-    if (ec && ec != std::errc::file_exists) break;
-  }
-  error_ = os::Utf8Of(base / "vorkane-*") + ": " + (ec ? ec.message() : "cannot be created");
+  // Made private in one step (mkdtemp: mode 0700 from the start), so no other user can
+  // ever place a file or a link in it, not even in a folder for temporary files that
+  // everyone shares.
+  std::string reason;
+  folder_ = os::MakeScratchFolder("vorkane-", reason);
+  if (folder_.empty()) error_ = "cannot create a private folder for temporary files: " + reason;
 }
 
 PrivateProfileHost::~PrivateProfileHost() {
-  if (folder_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(os::PathOf(folder_), ec);
+  if (!folder_.empty()) os::RemoveScratchFolder(folder_);
 }
 
 bool PrivateProfileHost::Ok(std::string& error) const {

@@ -61,14 +61,16 @@ size_t Utf8SequenceLength(std::string_view text) {
 
 }  // namespace
 
-std::string Printable(std::string_view text) {
+namespace {
+
+std::string Escaped(std::string_view text, bool keepTabs) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if ((byte >= 0x20 && byte < 0x7F) || (keepTabs && byte == '\t')) {
       out += text[i++];
       continue;
     }
@@ -89,6 +91,11 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Printable(std::string_view text) { return Escaped(text, false); }
+std::string PrintableLine(std::string_view text) { return Escaped(text, true); }
 
 std::string MessageName(UINT message) {
   switch (message) {

@@ -18,6 +18,9 @@ std::string Quote(std::string_view text);
 // messages that quote outside input (file names, scenario and script lines), so that none
 // can move the cursor or change the terminal's state.
 std::string Printable(std::string_view text);
+// The same with tabs kept as they are: for lines whose columns tabs separate (a list in
+// display form, a file shown line by line). A tab moves the cursor only to the next stop.
+std::string PrintableLine(std::string_view text);
 
 // A window message by its platform name in the recorded calls, others in hex.
 std::string MessageName(UINT message);

@@ -9,6 +9,7 @@
 
 #include "hosts/linux/command_line.h"
 #include "hosts/linux/linux_machine.h"
+#include "hosts/linux/terminal_launch.h"
 #include "hosts/linux/log_text.h"
 #include "hosts/linux/names.h"
 #include "hosts/linux/odbc_view.h"
@@ -173,9 +174,17 @@ UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
   }
   std::string emulator = TerminalEmulator();
   if (emulator.empty()) return NotStarted(kNoTerminal);
-  std::vector<std::string> command{emulator, "-e"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  return Detach(command);
+  // Given to the emulator as one script of ours, so no emulator parses the words again.
+  std::string error;
+  auto command = TerminalCommand(emulator, argv, env_.NonEmpty("TMPDIR").value_or("/tmp"), error);
+  if (!command) return NotStarted(error);
+  UINT result = Detach(*command);
+  if (result < 32) {  // the script never ran, so it is still there
+    const std::string& script = command->back();
+    ::unlink(script.c_str());
+    ::rmdir(script.substr(0, script.rfind('/')).c_str());
+  }
+  return result;
 }
 
 UINT LinuxMachine::StartShell() {

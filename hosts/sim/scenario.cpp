@@ -343,7 +343,7 @@ struct SimMachine::Parser {
       machine->root_ = os::GenericUtf8Of(root);
     } else {
       std::string reason;
-      std::string temporary = os::MakeTempFolder("vorkane-sim-", reason);
+      std::string temporary = os::MakeScratchFolder("vorkane-sim-", reason);
       if (temporary.empty()) {
         error = file + ": cannot create a folder for the drives: " + reason;
         return nullptr;

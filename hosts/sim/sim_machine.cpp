@@ -67,10 +67,7 @@ size_t NextIndex(const List& list, size_t walkIndex, Handle handle) {
 }  // namespace
 
 SimMachine::~SimMachine() {
-  if (ownRoot_ && !root_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(os::PathOf(root_), ec);
-  }
+  if (ownRoot_ && !root_.empty()) os::RemoveScratchFolder(root_);
 }
 
 std::optional<int> SimMachine::ListCapacity(int dialogId, int controlId) const {

@@ -43,8 +43,10 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
 
 // Follows the chain of symbolic links that starts at `path` and returns the file a write
 // must replace (which need not exist yet: a dangling link is written through, as opening
-// it for writing would). nullopt for a loop of links or a path with no file name.
-std::optional<std::string> ResolveWriteTarget(const std::string& path);
+// it for writing would). nullopt with the reason in a few words for a loop of links, a
+// path with no file name, or a link that another user may have planted in a shared
+// folder (where the system itself would not follow it).
+std::optional<std::string> ResolveWriteTarget(const std::string& path, std::string& reason);
 
 // An exclusive advisory lock for the read-modify-write of one file.
 //
@@ -90,6 +92,12 @@ std::string TempPrefixFor(const std::string& target);
 // Removes the temporary files of `target` that a writer killed before its rename left
 // behind. Call it only while holding the lock of `target`: temporaries are made under
 // that lock, so any that exists then belongs to no live writer.
+// Only temporaries of this user are removed.
 void RemoveStaleTemporaries(const std::string& target);
+
+// The same without the lock (for files replaced whole, which need none): removes the
+// temporaries of this user that no live writer holds, once they are older than this.
+constexpr std::chrono::seconds kDeadTemporaryAge{2};
+void RemoveDeadTemporaries(const std::string& target);
 
 }  // namespace vk::ini::detail

@@ -106,16 +106,27 @@ void CopyAttributes(int fd, const ExistingFile& old) {
   (void)::fchmod(fd, old.mode);
 }
 
+// The mode a new file is made with: 0666 lets the umask decide, as a plain create would;
+// in a folder that no one else may enter (a private profile's), at most 0600 whatever
+// the umask, so nothing made there is open to others should the folder ever be opened.
+mode_t NewFileMode(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) == 0) return 0600;
+  return 0666;
+}
+
 // Writes and flushes `content` into a file that has no name yet (O_TMPFILE), then links
 // it under a temporary name. A writer killed before the link leaves nothing behind.
 // Returns the temporary name, or "" when the file system cannot do this (the caller then
 // falls back to a named temporary file).
 std::string WriteUnnamed(const std::string& target, const std::string& dir,
-                         std::string_view content, const ExistingFile& old, bool& failed) {
+                         std::string_view content, const ExistingFile& old, bool& failed, Fd& hold) {
   failed = false;
 #ifdef O_TMPFILE
-  Fd fd(OpenRetry(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  Fd fd(OpenRetry(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode(dir)));
   if (!fd.ok()) return "";
+  (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
+  hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
   CopyAttributes(fd.get(), old);
   if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get())) {
     failed = true;
@@ -146,15 +157,17 @@ std::string WriteUnnamed(const std::string& target, const std::string& dir,
 
 // The portable way: an exclusively created temporary file, removed again on failure.
 std::string WriteNamed(const std::string& target, std::string_view content,
-                       const ExistingFile& old) {
+                       const ExistingFile& old, Fd& hold) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempName(target);
-    // 0666 lets the umask decide a new file's mode, as a plain create would.
-    Fd fd(OpenRetry(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    Fd fd(OpenRetry(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    NewFileMode(Split(target).dir)));
     if (!fd.ok()) {
       if (errno == EEXIST) continue;
       return "";
     }
+    (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
+    hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
     CopyAttributes(fd.get(), old);
     if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get()) || !fd.Close()) {
       ::unlink(name.c_str());
@@ -221,24 +234,56 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
   return ReadStatus::kOk;
 }
 
-std::optional<std::string> ResolveWriteTarget(const std::string& path) {
+namespace {
+
+// The kernel's rule for links in shared folders (protected_symlinks), which it cannot
+// apply here as the chain is followed by hand: in a sticky folder that everyone may
+// write to, a link is followed only when it belongs to the follower or to the folder's
+// owner. Anyone could have planted any other link there, to a file only we may write.
+bool PlantedByAnother(const std::string& link, const struct stat& linkStat) {
+  struct stat dir {};
+  if (::stat(Split(link).dir.c_str(), &dir) != 0) return false;
+  bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return shared && linkStat.st_uid != ::geteuid() && linkStat.st_uid != dir.st_uid;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveWriteTarget(const std::string& path, std::string& reason) {
+  if (path.empty()) {
+    reason = "no file name given";
+    return std::nullopt;
+  }
   std::string current = path;
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    if (Split(current).base.empty()) return std::nullopt;
+    if (Split(current).base.empty()) {
+      reason = std::strerror(EISDIR);  // the name ends in "/": it names a folder
+      return std::nullopt;
+    }
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (PlantedByAnother(current, st)) {
+      reason = "not following a symbolic link that another user owns in a sticky folder that everyone may "
+               "write to";
+      if (current != path) reason += ": " + current;
+      return std::nullopt;
+    }
     std::vector<char> buf(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 256);
     ssize_t n;
     for (;;) {
       n = ::readlink(current.c_str(), buf.data(), buf.size());
-      if (n < 0) return std::nullopt;
+      if (n < 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+      }
       if (static_cast<size_t>(n) < buf.size()) break;
       buf.resize(buf.size() * 2);  // the link changed under us: try a bigger buffer
     }
     std::string link(buf.data(), static_cast<size_t>(n));
     current = link.starts_with('/') ? link : JoinDir(Split(current).dir, link);
   }
-  return std::nullopt;  // a loop, or a chain longer than the kernel would follow
+  reason = std::strerror(ELOOP);  // a loop, or a chain longer than the kernel would follow
+  return std::nullopt;
 }
 
 std::string FileLock::LockPathFor(const std::string& target) {
@@ -246,24 +291,44 @@ std::string FileLock::LockPathFor(const std::string& target) {
   return JoinDir(parts.dir, "." + parts.base + ".lock");
 }
 
+namespace {
+
+// The mode of the lock file of `target`: the profile's own read and write bits, so only
+// who may write the profile may hold its lock (a lock taken by anyone who may read the
+// file would let any reader block the owner's writes). Without a profile yet, what a new
+// file gets; at most 0600 in a folder no one else may enter.
+mode_t LockModeFor(const std::string& target, const std::string& dir) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 0666;
+  return NewFileMode(dir);
+}
+
+}  // namespace
+
 std::optional<FileLock> FileLock::Acquire(const std::string& target, std::chrono::milliseconds wait,
                                            std::string& reason) {
   std::string path = LockPathFor(target);
+  mode_t mode = LockModeFor(target, Split(target).dir);
   // O_NOFOLLOW: a link planted under the lock's name must not make a privileged writer
-  // create a file elsewhere.
-  int fd = OpenRetry(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    // Someone else's lock file: flock() needs no write access.
-    fd = OpenRetry(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  }
+  // create a file elsewhere. The lock is taken on a descriptor open for writing: a
+  // reader of the profile must not be able to hold it.
+  int fd = OpenRetry(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     int saved = errno;
     // A missing folder is the common case and reads best without the lock's name.
     reason = saved == ENOENT || saved == ENOTDIR
                  ? std::strerror(saved)
-                 : "cannot open the lock file " + path + ": " + std::strerror(saved);
+                 : "cannot open the lock file " + path + " for writing: " + std::strerror(saved);
     return std::nullopt;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = "the lock file " + path + " is not a regular file";
+    return std::nullopt;
+  }
+  // A lock file of ours that an older writer made readable by others is narrowed.
+  if (st.st_uid == ::geteuid() && (st.st_mode & 0666 & ~mode) != 0) (void)::fchmod(fd, st.st_mode & mode & 0666);
   // Never a blocking flock(): whoever holds the lock (a writer stopped with Ctrl+Z, another
   // program's open of the lock file) would freeze this writer, and the interface with it.
   auto deadline = std::chrono::steady_clock::now() + wait;
@@ -298,7 +363,12 @@ std::string TempPrefixFor(const std::string& target) {
   return JoinDir(parts.dir, "." + parts.base + ".tmp-");
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
+namespace {
+
+// Calls `remove` with the folder and the name of each temporary of `target` that is ours
+// (made by our user: another user's writer is not ours to judge) and a regular file.
+template <typename Remove>
+void ForEachOwnTemporary(const std::string& target, Remove remove) {
   SplitPath parts = Split(target);
   if (parts.base.empty()) return;
   std::string prefix = "." + parts.base + ".tmp-";
@@ -314,9 +384,30 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (suffix.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
     struct stat st {};
     if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    (void)::unlinkat(dirFd, e->d_name, 0);
+    if (st.st_uid != ::geteuid()) continue;
+    remove(dirFd, e->d_name, st);
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& target) {
+  ForEachOwnTemporary(target, [](int dirFd, const char* name, const struct stat&) { (void)::unlinkat(dirFd, name, 0); });
+}
+
+void RemoveDeadTemporaries(const std::string& target) {
+  auto now = std::chrono::system_clock::now();
+  ForEachOwnTemporary(target, [&](int dirFd, const char* name, const struct stat& st) {
+    // A live writer holds a lock on its temporary from the moment it is made until it is
+    // renamed (but for the instant between a named one's create and its lock, which the
+    // age covers).
+    auto age = now - std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (age < kDeadTemporaryAge) return;
+    Fd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.ok() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    (void)::unlinkat(dirFd, name, 0);
+  });
 }
 
 bool ReplaceFile(const std::string& target, std::string_view content) {
@@ -329,10 +420,13 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
     old = {true, static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
   }
 
+  // A copy of the temporary's descriptor holds its lock until the rename is done (the
+  // descriptor that wrote is closed first, as its close may report a write error).
+  Fd hold;
   bool failed = false;
-  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed);
+  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed, hold);
   if (failed) return false;
-  if (temp.empty()) temp = WriteNamed(target, content, old);
+  if (temp.empty()) temp = WriteNamed(target, content, old, hold);
   if (temp.empty()) return false;
 
   if (::rename(temp.c_str(), target.c_str()) != 0) {

@@ -232,8 +232,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
   return ReadStatus::kOk;
 }
 
-std::optional<std::string> ResolveWriteTarget(const std::string& path) {
-  if (Split(path).base.empty()) return std::nullopt;
+std::optional<std::string> ResolveWriteTarget(const std::string& path, std::string& reason) {
+  if (path.empty()) {
+    reason = "no file name given";
+    return std::nullopt;
+  }
+  if (Split(path).base.empty()) {
+    reason = std::strerror(EISDIR);  // the name ends in a separator: it names a folder
+    return std::nullopt;
+  }
   std::wstring wide = Widen(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -246,11 +253,13 @@ std::optional<std::string> ResolveWriteTarget(const std::string& path) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return path;
     SetErrnoFrom(error);
+    reason = error == ERROR_CANT_RESOLVE_FILENAME ? std::strerror(ELOOP) : std::strerror(errno);
     return std::nullopt;
   }
   std::string final = FinalPath(h.get());
   if (final.empty()) {
     Fail();
+    reason = std::strerror(errno);
     return std::nullopt;
   }
   return final;
@@ -274,18 +283,13 @@ std::optional<FileLock> FileLock::Acquire(const std::string& target, std::chrono
   std::wstring wide = Widen(path);
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    // Someone else's lock file: a read handle can hold the lock too.
-    h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
   if (h == INVALID_HANDLE_VALUE) {
     Fail();
     int saved = errno;
     // A missing folder is the common case and reads best without the lock's name.
     reason = saved == ENOENT || saved == ENOTDIR
                  ? std::strerror(saved)
-                 : "cannot open the lock file " + path + ": " + std::strerror(saved);
+                 : "cannot open the lock file " + path + " for writing: " + std::strerror(saved);
     return std::nullopt;
   }
   // Never a blocking lock: whoever holds it would freeze this writer, and the window with it.
@@ -323,7 +327,11 @@ std::string TempPrefixFor(const std::string& target) {
   return JoinDir(parts.dir, "." + parts.base + ".tmp-");
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
+namespace {
+
+// Calls `remove` with the path of each temporary of `target` that is a plain file.
+template <typename Remove>
+void ForEachTemporary(const std::string& target, Remove remove) {
   SplitPath parts = Split(target);
   if (parts.base.empty()) return;
   std::string prefix = "." + parts.base + ".tmp-";
@@ -337,9 +345,28 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0) continue;
     if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    DeleteFileW(Widen(JoinDir(parts.dir, name)).c_str());
+    remove(Widen(JoinDir(parts.dir, name)), found);
   } while (FindNextFileW(find, &found));
   FindClose(find);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& target) {
+  ForEachTemporary(target, [](const std::wstring& path, const WIN32_FIND_DATAW&) { DeleteFileW(path.c_str()); });
+}
+
+void RemoveDeadTemporaries(const std::string& target) {
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  auto ticks = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  const uint64_t minAge = static_cast<uint64_t>(kDeadTemporaryAge.count()) * 10000000u;  // 100 ns units
+  ForEachTemporary(target, [&](const std::wstring& path, const WIN32_FIND_DATAW& found) {
+    // A live writer keeps its temporary open without sharing, so the delete fails for it;
+    // the age covers the instant between its close and its rename.
+    uint64_t written = ticks(found.ftLastWriteTime), now = ticks(nowTime);
+    if (written <= now && now - written >= minAge) DeleteFileW(path.c_str());
+  });
 }
 
 bool ReplaceFile(const std::string& target, std::string_view content) {

@@ -173,12 +173,106 @@ struct DocumentAccess {
 
 Document Document::Parse(std::string_view bytes) { return Adopt(std::string(bytes)); }
 
+namespace {
+
+// UTF-16 (with its mark already taken off) as UTF-8; false when something could not be
+// decoded (a lone surrogate, an odd last byte), which becomes U+FFFD.
+bool Utf8FromUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
+  out.clear();
+  out.reserve(bytes.size());
+  bool whole = (bytes.size() % 2) == 0;
+  size_t units = bytes.size() / 2;
+  auto unit = [&](size_t i) -> uint32_t {
+    auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  auto put = [&out](uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      put(0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      put(0xFFFD);
+      whole = false;
+    } else {
+      put(c);
+    }
+  }
+  if (bytes.size() % 2) put(0xFFFD);
+  return whole;
+}
+
+// UTF-8 as UTF-16 in the given byte order; what is no UTF-8 becomes U+FFFD.
+std::string Utf16FromUtf8(std::string_view text, bool bigEndian) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  auto put = [&](uint32_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  for (size_t i = 0; i < text.size();) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    uint32_t c = b(i), min = 0;
+    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool ok = n != 0 && i + n <= text.size();
+    if (ok && n > 1) {
+      c &= 0x7F >> n;
+      min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+      for (size_t k = 1; k < n && ok; ++k) {
+        ok = (b(i + k) & 0xC0) == 0x80;
+        c = (c << 6) | (b(i + k) & 0x3F);
+      }
+      ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    }
+    if (!ok) {
+      put(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
 Document Document::Adopt(std::string bytes) {
   Document doc;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    bool big = bytes[0] == '\xFE';
+    doc.encoding_ = big ? Encoding::kUtf16Be : Encoding::kUtf16Le;
+    std::string text;
+    doc.lossy_ = !Utf8FromUtf16(std::string_view(bytes).substr(2), big, text);
+    bytes = std::move(text);
+  }
   doc.bytes_ = std::move(bytes);
   const std::string_view all = doc.bytes_;
   size_t p = 0;
-  if (all.starts_with(kBom)) {
+  if (!doc.IsUtf16() && all.starts_with(kBom)) {
     doc.bom_ = kBom;
     p = kBom.size();
   }
@@ -224,6 +318,10 @@ std::string Document::Serialize() const {
   for (const Line& line : lines_) {
     out += Text(line);
     out += DocumentAccess::EndText(line.end);
+  }
+  if (IsUtf16()) {
+    bool big = encoding_ == Encoding::kUtf16Be;
+    return (big ? "\xFE\xFF" : "\xFF\xFE") + Utf16FromUtf8(out, big);
   }
   return out;
 }
@@ -465,10 +563,9 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   if (key != nullptr && value != nullptr) {
     if (const char* why = WhyUnwritable(section, key)) return fail(why);
   }
-  errno = 0;
-  auto target = detail::ResolveWriteTarget(path);
-  if (!target) return failErrno("too many levels of symbolic links");
   std::string reason;
+  auto target = detail::ResolveWriteTarget(path, reason);
+  if (!target) return fail(reason);
   auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
   if (!lock) return fail(reason);
   detail::RemoveStaleTemporaries(*target);
@@ -488,6 +585,7 @@ bool WriteString(const std::string& path, const char* section, const char* key,
     if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
 
     Document doc = Document::Adopt(std::move(old));
+    if (const char* why = doc.WhyNotRewritable()) return fail(why);
     doc.SetDefaultNewLine(newline);
     bool changed;
     if (key == nullptr) {

@@ -53,6 +53,16 @@ class Document {
   // Line end used for lines added to a file that had none to copy (a new file).
   void SetDefaultNewLine(std::string newline) { defaultNewLine_ = std::move(newline); }
 
+  // A file that starts with a UTF-16 byte-order mark (as the wide profile calls of the
+  // classic system write it) is read as UTF-16 and serialized as UTF-16 again, with its
+  // mark: a rewrite never leaves a file in two encodings. Names and values are UTF-8 here.
+  bool IsUtf16() const { return encoding_ != Encoding::kUtf8; }
+  // Why a rewrite would not give back the file's own text (UTF-16 that is cut short or
+  // holds unpaired surrogates, which reads with U+FFFD in their place), or nullptr.
+  const char* WhyNotRewritable() const {
+    return lossy_ ? "the file is not valid UTF-16 text; it is read but never written into" : nullptr;
+  }
+
  private:
   // Line ends as a small code, not a string of their own.
   enum class End : uint8_t { kNone, kLf, kCrLf, kCr };  // kNone: a last line without one
@@ -76,6 +86,9 @@ class Document {
   // are (names folded), rebuilt after every change, so a read is a lookup however large
   // the file.
   void Reindex();
+  enum class Encoding : uint8_t { kUtf8, kUtf16Le, kUtf16Be };
+  Encoding encoding_ = Encoding::kUtf8;
+  bool lossy_ = false;
   std::string bom_;
   std::string bytes_;
   std::vector<std::string> added_;

@@ -14,6 +14,8 @@ TEST(CliJson, StringsAreEscapedAndStayValidUtf8) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"tab\there\r\n", "\"tab\\there\\r\\n\""},
       {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+      {"\x1b[2J\x07\x7f", "\"\\u001b[2J\\u0007\\u007f\""},                       // ESC, BEL, DEL
+      {"\xc2\x80 \xc2\x9b" "1m \xc2\x9f \xc2\xa0", "\"\\u0080 \\u009b1m \\u009f \xc2\xa0\""},  // C1; U+00A0 prints
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
       {"\xff", "\"\\ufffd\""},                  // no UTF-8 lead byte
       {"\xc3", "\"\\ufffd\""},                  // a sequence cut off at the end

@@ -353,6 +353,7 @@ TEST_F(IniEngineTest, KeepsModeOfExistingFile) {
 }
 
 TEST_F(IniEngineTest, NewFileTakesUmaskMode) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   mode_t old = ::umask(027);
   bool ok = WriteString(path_, "S", "k", "v", "\n");
   ::umask(old);
@@ -360,6 +361,14 @@ TEST_F(IniEngineTest, NewFileTakesUmaskMode) {
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // In a folder no one else may enter, a new file is private whatever the umask.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
+  old = ::umask(0);
+  ok = WriteString(dir_ + "/private.ini", "S", "k", "v", "\n");
+  ::umask(old);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(::stat((dir_ + "/private.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(IniEngineTest, SymlinkStaysALink) {
@@ -543,8 +552,125 @@ TEST_F(IniEngineTest, LockFileThatCannotBeOpenedFailsTheWrite) {
   ASSERT_EQ(::mkdir((dir_ + "/.test.ini.lock").c_str(), 0755), 0);
   std::string error;
   EXPECT_FALSE(WriteString(path_, "S", "k", "2", "\n", &error));
-  EXPECT_EQ(error, "cannot open the lock file " + dir_ + "/.test.ini.lock: Is a directory");
+  EXPECT_EQ(error, "cannot open the lock file " + dir_ + "/.test.ini.lock for writing: Is a directory");
   EXPECT_EQ(Bytes(), "[S]\nk=1\n");
+}
+
+TEST_F(IniEngineTest, LockFileTakesTheProfilesModeAndIsOpenedForWriting) {
+  // Whoever may open the lock file may hold the lock and so block the owner's writes: it
+  // is as private as the profile, whatever the umask.
+  struct Case {
+    const char* name;
+    int profileMode;  // -1: no profile yet
+    mode_t folderMode;
+    mode_t umask;
+    mode_t lockMode;
+  };
+  const Case cases[] = {
+      {"private profile", 0600, 0755, 0, 0600},
+      {"group-readable profile", 0640, 0755, 0, 0640},
+      {"new profile in a private folder", -1, 0700, 0, 0600},
+      {"new profile in an open folder", -1, 0755, 022, 0644},
+  };
+  for (const Case& c : cases) {
+    std::string folder = dir_ + "/" + c.name;
+    ASSERT_EQ(::mkdir(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    std::string profile = folder + "/p.ini";
+    if (c.profileMode >= 0) {
+      PutAt(profile, "[S]\nk=1\n");
+      ASSERT_EQ(::chmod(profile.c_str(), static_cast<mode_t>(c.profileMode)), 0);
+    }
+    mode_t old = ::umask(c.umask);
+    bool ok = WriteString(profile, "S", "k", "2", "\n");
+    ::umask(old);
+    ASSERT_TRUE(ok) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/.p.ini.lock").c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.lockMode) << c.name;
+  }
+  // A lock file an older writer left readable by everyone is narrowed at the next write.
+  Put("[S]\nk=1\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  int fd = ::open((dir_ + "/.test.ini.lock").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fchmod(fd, 0644), 0);
+  ::close(fd);
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ + "/.test.ini.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // A lock file that cannot be opened for writing is not locked through a read-only one.
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod((dir_ + "/.test.ini.lock").c_str(), 0400), 0);
+    std::string error;
+    EXPECT_FALSE(WriteString(path_, "S", "k", "3", "\n", &error));
+    EXPECT_EQ(error, "cannot open the lock file " + dir_ + "/.test.ini.lock for writing: Permission denied");
+  }
+}
+
+TEST_F(IniEngineTest, LinksOfOtherUsersInStickyFoldersAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+  // The kernel's rule for shared folders (protected_symlinks), which a chain followed by
+  // hand must apply itself: in a sticky folder everyone may write to, only links of the
+  // writer or of the folder's owner are followed.
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared folder", 01777, 0, kOther, false},
+      {"own link in a shared folder", 01777, 0, 0, true},
+      {"the folder owner's link", 01777, kOther, kOther, true},
+      {"another user's link, folder not sticky", 0777, 0, kOther, true},
+      {"another user's link, sticky folder not world-writable", 01775, 0, kOther, true},
+  };
+  for (const Case& c : cases) {
+    std::string folder = dir_ + "/" + c.name;
+    std::string secret = dir_ + "/secret-" + c.name;
+    PutAt(secret, "[S]\nk=secret\n");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    std::string link = folder + "/now.ini";
+    ASSERT_EQ(::symlink(secret.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+    std::string error;
+    bool ok = WriteString(link, "S", "k", "written", "\n", &error);
+    EXPECT_EQ(ok, c.followed) << c.name << ": " << error;
+    EXPECT_EQ(ReadFile(secret).value_or(""), c.followed ? "[S]\nk=written\n" : "[S]\nk=secret\n") << c.name;
+    if (!c.followed) {
+      EXPECT_EQ(error, "not following a symbolic link that another user owns in a sticky folder that everyone "
+                       "may write to") << c.name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name;
+  }
+  // Further down a chain, too: the reason names the link.
+  std::string shared = dir_ + "/another user's link in a shared folder/now.ini";
+  ASSERT_EQ(::symlink(shared.c_str(), path_.c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(WriteString(path_, "S", "k", "written", "\n", &error));
+  EXPECT_EQ(error, "not following a symbolic link that another user owns in a sticky folder that everyone may "
+                   "write to: " + shared);
+}
+
+TEST_F(IniEngineTest, OnlyOwnTemporariesAreRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+  Put("[S]\nk=1\n");
+  const std::string own = ".test.ini.tmp-0123456789abcdef", other = ".test.ini.tmp-fedcba9876543210";
+  PutAt(dir_ + "/" + own, "x");
+  PutAt(dir_ + "/" + other, "x");
+  ASSERT_EQ(::chown((dir_ + "/" + other).c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  auto names = DirEntries();
+  EXPECT_EQ(std::count(names.begin(), names.end(), own), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), other), 1);
 }
 
 // ---------------------------------------------------------------- reading an unchanged file once

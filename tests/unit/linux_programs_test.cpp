@@ -1,8 +1,15 @@
 // Starting programs, the editor bridge, the clipboard and ending the session on the live
 // host, all through a process control that only records.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "hosts/linux/command_line.h"
+#include "hosts/linux/terminal_launch.h"
 #include "platform/notice.h"
 #include "platform/framework/session.h"
 #include "tests/unit/linux_fixtures.h"
@@ -14,6 +21,62 @@ using testing::FakeEnvironment;
 using testing::FakeProcessControl;
 using testing::TempDir;
 using Argv = std::vector<std::string>;
+
+// What a terminal emulator's command runs: {emulator, "-e", script} read back as
+// {emulator, "-e", the words the script's exec runs}, as a shell reads them.
+Argv Scripted(const Argv& command) {
+  if (command.size() != 3 || command[1] != "-e") return {"not a scripted command"};
+  std::ifstream in(command[2]);
+  std::string line, exec;
+  while (std::getline(in, line))
+    if (line.rfind("exec ", 0) == 0) exec = line.substr(5);
+  FILE* words = ::popen(("printf '%s\\n' " + exec).c_str(), "r");
+  Argv out{command[0], command[1]};
+  char buffer[4096];
+  while (words && std::fgets(buffer, sizeof buffer, words)) {
+    out.emplace_back(buffer);
+    out.back().pop_back();
+  }
+  if (words) ::pclose(words);
+  return out;
+}
+
+// A terminal emulator that joins the words after -e into one shell string runs the
+// script's path, which holds nothing a shell acts on; the script runs the words as they
+// are, and leaves nothing behind.
+TEST(LinuxTerminalLaunch, NoEmulatorParsesTheWordsAgain) {
+  TempDir dir;
+  std::string out = dir / "out", pwned = dir / "pwned";
+  Argv words{"/usr/bin/env", "printf", "%s|", "a b", "it's", "$(touch " + pwned + ")", "; touch " + pwned,
+             "`touch " + pwned + "`", "\\", "\"q\"", "-e", ""};
+  std::string error;
+  // A folder for temporaries with blanks and quotes in its name is not used.
+  auto command = TerminalCommand("xterm", words, dir / "tmp 'x'", error);
+  ASSERT_TRUE(command) << error;
+  ASSERT_EQ(command->size(), 3u);
+  EXPECT_EQ((*command)[0], "xterm");
+  EXPECT_EQ((*command)[1], "-e");
+  const std::string& script = (*command)[2];
+  EXPECT_EQ(script.rfind("/tmp/vorkane-run-", 0), 0u) << script;
+  struct stat st {};
+  ASSERT_EQ(::stat(script.substr(0, script.rfind('/')).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // As an emulator that hands everything to a shell would run it.
+  ASSERT_EQ(std::system(("sh -c '" + script + "' > '" + out + "'").c_str()), 0);
+  std::ifstream in(out);
+  std::stringstream printed;
+  printed << in.rdbuf();
+  std::string expected;
+  for (size_t i = 3; i < words.size(); ++i) expected += words[i] + "|";
+  EXPECT_EQ(printed.str(), expected);
+  EXPECT_NE(::access(pwned.c_str(), F_OK), 0);
+  EXPECT_NE(::access(script.c_str(), F_OK), 0);
+  EXPECT_NE(::access(script.substr(0, script.rfind('/')).c_str(), F_OK), 0);
+  // A plain folder for temporaries is used.
+  command = TerminalCommand("xterm", {"true"}, dir.path(), error);
+  ASSERT_TRUE(command) << error;
+  EXPECT_EQ((*command)[2].rfind(dir / "vorkane-run-", 0), 0u);
+}
 
 TEST(LinuxCommandLine, SplitsAtBlanksWithQuotesGrouping) {
   struct Case {
@@ -188,7 +251,7 @@ TEST_F(LinuxPrograms, HelpShowsTheManualPage) {
   std::string emulator = dir.Program("x-terminal-emulator");
   EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
   EXPECT_EQ(control->calls.back().kind, "spawn");
-  EXPECT_EQ(control->calls.back().argv, (Argv{emulator, "-e", man, "-l", manual}));
+  EXPECT_EQ(Scripted(control->calls.back().argv), (Argv{emulator, "-e", man, "-l", manual}));
 
   // A missing file is not found; a bare name is an installed page.
   manual = dir / "docs/missing.1";
@@ -225,7 +288,7 @@ TEST_F(LinuxPrograms, HelpInADesktopWithoutATerminalIsTextInItsWindow) {
   control->runError = 0;
   std::string emulator = dir.Program("x-terminal-emulator");
   EXPECT_EQ(m->WinExec("winhelp.exe vorkane.hlp", 5), 33u);
-  EXPECT_EQ(control->calls.back().argv, (Argv{emulator, "-e", man, "-l", manual}));
+  EXPECT_EQ(Scripted(control->calls.back().argv), (Argv{emulator, "-e", man, "-l", manual}));
 }
 
 TEST_F(LinuxPrograms, OdbcAdministratorOrTheDataSourceFile) {
@@ -303,7 +366,7 @@ TEST_F(LinuxPrograms, ADesktopWindowUsesTheDesktopsPrograms) {
   }
   env.vars["TERMINAL"] = "foot";
   // No default handler: the editor (nano) in the terminal emulator.
-  Argv editor = started("notepad");
+  Argv editor = Scripted(started("notepad"));
   ASSERT_EQ(editor.size(), 4u);
   EXPECT_EQ((Argv{editor[0], editor[1], editor[2]}), (Argv{foot, "-e", dir / "bin/nano"}));
   std::string opener = dir.Program("xdg-open");

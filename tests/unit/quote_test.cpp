@@ -26,4 +26,8 @@ TEST(Printable, EscapesControlBytesAndInvalidUtf8Only) {
   for (const Case& c : cases) EXPECT_EQ(vk::Printable(c.in), c.out) << vk::Quote(c.in);
 }
 
+TEST(Printable, LinesKeepTheirTabs) {
+  EXPECT_EQ(vk::PrintableLine("01/31/9\tNOTEPAD.EXE\x1B]0;x\x07\xC2\x9B"), "01/31/9\tNOTEPAD.EXE\\x1B]0;x\\x07\\xC2\\x9B");
+}
+
 }  // namespace

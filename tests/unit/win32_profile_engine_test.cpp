@@ -159,4 +159,22 @@ TEST_F(Win32ProfileEngine, WrittenFilesReadTheSameBothWays) {
   EXPECT_EQ(1, vk::ini::GetInt(path_, "Options", "Confirm", 0));
 }
 
+// A UTF-16 profile (with its mark), as the system's wide calls keep one: our writes keep
+// it UTF-16, so the system reads what we wrote, and we read what it wrote.
+TEST_F(Win32ProfileEngine, Utf16ProfilesStayUtf16BothWays) {
+  std::wstring text = L"\xFEFF[Options]\r\nName=caf\x00E9\r\n";
+  Put(std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
+  std::string error;
+  ASSERT_TRUE(vk::ini::WriteString(path_, "Master", "List", "a;\xC3\xA9;", "\r\n", &error)) << error;
+  EXPECT_EQ("a;\xC3\xA9;", System("Master", "List", "d"));
+  EXPECT_EQ("caf\xC3\xA9", System("Options", "Name", "d"));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Options", L"Confirm", L"0", Widen(path_).c_str()));
+  EXPECT_EQ(0, vk::ini::GetInt(path_, "Options", "Confirm", 1));
+  EXPECT_EQ("caf\xC3\xA9", vk::ini::GetString(path_, "Options", "Name", "d"));
+  std::string bytes = *vk::ini::ReadFile(path_);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(bytes.size() % 2, 0u);
+  EXPECT_NE(bytes.find(std::string("L\0i\0s\0t\0=\0a\0;\0\xE9\0", 16)), std::string::npos);
+}
+
 }  // namespace

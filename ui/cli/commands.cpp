@@ -16,6 +16,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/ini/engine.h"
 #include "platform/notice.h"
+#include "platform/quote.h"
 #include "ui/cli/json.h"
 #include "ui/cli/output.h"
 #include "ui/cli/page_player.h"
@@ -88,7 +89,7 @@ struct KnownOption {
 
 // Usage errors say what is wrong and where to look.
 int UsageError(std::ostream& err, const std::string& command, const std::string& reason) {
-  err << "vorkane: " << reason << "\nTry 'vorkane " << command << " --help'.\n";
+  err << "vorkane: " << vk::Printable(reason) << "\nTry 'vorkane " << command << " --help'.\n";
   return 2;
 }
 
@@ -220,7 +221,7 @@ class PlayedRun {
 bool MakeHost(const CommandHooks& hooks, const Arguments& a, std::ostream& err) {
   std::string reason;
   if (hooks.makeHost(Option(a, "--scenario").value_or(""), reason)) return true;
-  err << "vorkane: " << reason << '\n';
+  err << "vorkane: " << vk::Printable(reason) << '\n';
   return false;
 }
 
@@ -302,7 +303,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
         .ok;
   };
   if (!run.Run(hooks, player, reason)) {
-    err << "vorkane: snapshot: " << reason << '\n';
+    err << "vorkane: snapshot: " << vk::Printable(reason) << '\n';
     return 2;
   }
   if (!list) {
@@ -321,7 +322,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     return Flushed(out, err) ? 0 : 2;
   }
   if (!WriteWholeFile(output, doc.Serialize(), reason)) {
-    err << "vorkane: " << output << ": " << reason << '\n';
+    err << "vorkane: " << vk::Printable(output) << ": " << vk::Printable(reason) << '\n';
     return 2;
   }
   return 0;
@@ -395,12 +396,12 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     }
     auto doc = ReadUserFile(file, reason);
     if (!doc) {
-      err << "vorkane: " << file << ": " << reason << '\n';
+      err << "vorkane: " << vk::Printable(file) << ": " << vk::Printable(reason) << '\n';
       return 2;
     }
     auto place = FindList(*doc, places);
     if (!place) {
-      err << "vorkane: " << file << ": no list at " << PlacesText(places) << '\n';
+      err << "vorkane: " << vk::Printable(file) << ": no list at " << vk::Printable(PlacesText(places)) << '\n';
       return 2;
     }
     // The page compares nothing when a list is empty or holds only its placeholder (a list
@@ -408,7 +409,8 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     // would answer "the same" for a machine it never compared.
     std::vector<std::string> entries = ListEntries(*doc->Get(place->section, place->key));
     if (entries.empty() || (entries.size() == 1 && entries[0] == "None.")) {
-      err << "vorkane: " << file << ": the list at [" << place->section << "] " << place->key
+      err << "vorkane: " << vk::Printable(file) << ": the list at [" << vk::Printable(place->section) << "] "
+          << vk::Printable(place->key)
           << (entries.empty() ? " is empty" : " holds only the placeholder \"None.\"") << '\n';
       return 2;
     }
@@ -470,14 +472,16 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     return true;
   };
   if (!run.Run(hooks, player, reason)) {
-    err << "vorkane: compare: " << reason << '\n';
+    err << "vorkane: compare: " << vk::Printable(reason) << '\n';
     return 2;
   }
 
   if (format == "json") {
     for (const std::string& entry : stored) out << EntryJson(entry) << '\n';
   } else {
-    for (const std::string& line : shown) out << line << '\n';
+    // Display form, as the page shows it: tabs between the columns, control characters
+    // of the names escaped, so a name chosen by any user cannot command the terminal.
+    for (const std::string& line : shown) out << vk::PrintableLine(line) << '\n';
   }
   if (!Flushed(out, err)) return 2;
   return stored.empty() ? 0 : 1;

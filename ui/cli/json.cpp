@@ -43,6 +43,13 @@ std::string JsonString(const std::string& text) {
       if (n == 0) {
         out += "\\ufffd";
         ++i;
+      } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        // U+0080 to U+009F are control characters (U+009B starts a terminal command in
+        // some terminals): escaped like those below U+0020.
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+        out += hex;
+        i += 2;
       } else {
         out.append(text, i, n);
         i += n;

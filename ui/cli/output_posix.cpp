@@ -15,7 +15,7 @@ namespace {
 // Writes into what is not a regular file (a pipe, a terminal, /dev/null): replacing it
 // by a new file would destroy a device node or a pipe someone reads.
 bool WriteInto(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {
@@ -35,21 +35,24 @@ bool WriteInto(const std::string& path, const std::string& text) {
 }  // namespace
 
 // No lock is needed, as nothing of the old file is kept: of two writers, the last one's
-// file stands whole.
+// file stands whole. Temporaries of killed runs are told by their age and their lock.
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
   auto fail = [&](const char* fallback) {
     reason = errno != 0 ? std::strerror(errno) : fallback;
     return false;
   };
+  // The links are followed by hand, and only where the system itself would follow them:
+  // what is written into or replaced is the file at the end.
+  auto target = vk::ini::detail::ResolveWriteTarget(path, reason);
+  if (!target) return false;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (errno != 0 || !WriteInto(path, text)) return fail("cannot be written");
+    if (errno != 0 || !WriteInto(*target, text)) return fail("cannot be written");
     return true;
   }
-  errno = 0;
-  auto target = vk::ini::detail::ResolveWriteTarget(path);
-  if (!target) return fail("too many levels of symbolic links");
+  // What earlier runs killed mid-write left beside the file goes first.
+  vk::ini::detail::RemoveDeadTemporaries(*target);
   errno = 0;
   if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
   return true;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/framework/input.h"
@@ -40,7 +41,8 @@ const char* ResultName(int result) {
   }
 }
 
-// Prints a stored profile file line by line after "| ", or "(no file)".
+// Prints a stored profile file line by line after "| ", or "(no file)"; control
+// characters are escaped as \xHH (see PrintableLine).
 void PrintFile(std::ostream& out, const std::string& name) {
   auto text = vk::fw::ReadProfileFile(name.c_str());
   if (!text) {
@@ -52,7 +54,8 @@ void PrintFile(std::ostream& out, const std::string& name) {
   while (i < s.size()) {
     size_t end = s.find_first_of("\r\n", i);
     std::string line = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
-    out << (line.empty() ? "|" : "| " + line) << '\n';
+    // The file's own bytes, but no control character reaches the terminal.
+    out << (line.empty() ? "|" : "| " + vk::PrintableLine(line)) << '\n';
     if (end == std::string::npos) break;
     i = end + 1;
     if (s[end] == '\r' && i < s.size() && s[i] == '\n') ++i;
@@ -186,10 +189,19 @@ bool ScriptDriver::ReadLines(const std::string& path, std::vector<std::string>& 
     if (!file) return false;
     in = &file;
   }
-  std::string line;
-  while (std::getline(*in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  // Read as scenarios are: a UTF-8 byte-order mark is skipped, and lines end in CR LF, LF
+  // or CR alone (as an old Mac editor leaves them).
+  std::string text((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+  if (in->bad()) return false;
+  size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (i < text.size()) {
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(i));
+      break;
+    }
+    lines.push_back(text.substr(i, end - i));
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   return true;
 }

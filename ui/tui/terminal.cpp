@@ -82,7 +82,12 @@ void OnFatal(int sig) {
     if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
     gActive = 0;
   }
-  ::signal(sig, SIG_DFL);
+  // A handler that was there before ours (the clean-up of temporary folders) runs next.
+  void (*before)(int) = gOldActions[sig].sa_handler;
+  if ((gOldActions[sig].sa_flags & SA_SIGINFO) == 0 && before != SIG_DFL && before != SIG_IGN)
+    ::sigaction(sig, &gOldActions[sig], nullptr);
+  else
+    ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 

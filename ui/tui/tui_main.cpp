@@ -7,6 +7,7 @@
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/frontend_hooks.h"
+#include "platform/quote.h"
 #include "ui/tui/layout.h"
 #include "ui/tui/terminal.h"
 #include "ui/tui/tui.h"
@@ -127,7 +128,7 @@ int Run(const std::function<void()>& program) {
   Terminal terminal;
   std::string error;
   if (!terminal.Start(error)) {
-    std::fprintf(stderr, "vorkane: %s\n", error.c_str());
+    std::fprintf(stderr, "vorkane: %s\n", vk::Printable(error).c_str());  // it may quote $TERM
     return 2;
   }
   TerminalFrontEnd frontEnd(terminal);
