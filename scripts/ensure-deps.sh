@@ -21,6 +21,8 @@ if [ "${1:-}" = "--tests" ]; then
   dpkg -s libsqliteodbc >/dev/null 2>&1 || missing+=(libsqliteodbc)
   # The fleet example's test: ansible-playbook.
   command -v ansible-playbook >/dev/null 2>&1 || missing+=(ansible-core)
+  # The fleet test over SSH: its hosts' sshd (the test starts its own, in namespaces).
+  [ -x /usr/sbin/sshd ] || missing+=(openssh-server)
   # The desktop window and its tests: Qt 6 Widgets, a font for the offscreen platform.
   [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake ] ||
     [ -n "$(find /usr/lib -path '*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake' -print -quit 2>/dev/null)" ] ||
