@@ -70,7 +70,7 @@ cleanup() {
   # unshare ignores SIGTERM while it waits; its end takes the host's PID 1, and with it
   # the whole PID namespace, along (--kill-child).
   for pid in "${pids[@]}"; do kill -KILL "$pid" 2> /dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid"; done 2> /dev/null
 }
 trap cleanup EXIT
 
