@@ -38,8 +38,15 @@ if [ "${1:-}" != --inside ]; then
     netns=""
     sleep 0.1
   done
+  # While the hosts run, none of their sshds listens on this machine's addresses.
+  outside=0
+  while kill -0 $inner 2> /dev/null && [ ! -e "$work/up" ]; do sleep 0.1; done
+  if [ -e "$work/up" ] && ss -Hltn | awk '{print $4}' | grep -q '^127\.0\.1\.'; then
+    echo "FAIL: an sshd of the test listens outside its namespace"; outside=1
+  fi
   wait $inner
   status=$?
+  [ $outside = 0 ] || status=1
   # No process of the test's namespace may outlive it.
   left=()
   if [ -n "$netns" ]; then
@@ -153,6 +160,7 @@ done
 listening=$(ss -Hltn | awk '{print $4}' | sort)
 expected=$(for name in "${hosts[@]}"; do [ "$name" = gone ] || echo "${address[$name]}:22"; done | sort)
 [ "$listening" = "$expected" ] || { echo "FAIL: listening: $listening, expected: $expected"; fail=1; }
+touch "$work/up"
 
 cat > "$work/inventory.ini" <<END
 [master]
