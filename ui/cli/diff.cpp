@@ -1,7 +1,5 @@
 #include "ui/cli/diff.h"
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <ostream>
 
@@ -9,10 +7,10 @@
 #include "model/modules.h"
 #include "model/snapshot_entries.h"
 #include "platform/framework/resources.h"
-#include "platform/ini/atomic_file.h"
 #include "platform/ini/engine.h"
 #include "platform/quote.h"
 #include "ui/cli/json.h"
+#include "ui/cli/output.h"
 
 namespace vk::cli {
 namespace {
@@ -80,19 +78,9 @@ struct Snapshot {
 // Reads the list of one file, or says why it has none to compare.
 std::optional<Snapshot> ReadSnapshot(const std::string& file, const std::vector<std::string>& sections,
                                      const std::string& key, std::string& reason) {
-  std::string bytes;
-  errno = 0;
-  switch (vk::ini::detail::ReadWholeFile(file, bytes)) {
-    case vk::ini::detail::ReadStatus::kOk:
-      break;
-    case vk::ini::detail::ReadStatus::kMissing:
-      reason = std::strerror(ENOENT);
-      return std::nullopt;
-    default:
-      reason = errno != 0 ? std::strerror(errno) : "not a regular file";
-      return std::nullopt;
-  }
-  auto doc = vk::ini::Document::Parse(bytes);
+  auto read = ReadUserFile(file, reason);
+  if (!read) return std::nullopt;
+  const vk::ini::Document& doc = *read;
   for (const std::string& section : sections) {
     auto value = doc.Get(section, key);
     if (!value) continue;
