@@ -116,6 +116,13 @@ diff -u "$work/expected" "$work/out/summary.txt" || { echo "FAIL: the summary wi
 [ ! -e "$work/out/hosts/hq.ini" ] || { echo "FAIL: the earlier master file is still there"; fail=1; }
 [ -z "$(ls -A "$work/hosttmp")" ] || { echo "FAIL: temporary files left on the hosts: $(ls "$work/hosttmp")"; fail=1; }
 
+# A master file given on the controller that is not there stops the comparison too.
+if play "$work/log6" "$fleet/local/inventory.ini" -e "vorkane=$vorkane" -e "vorkane_master=$work/golden.ini"; then
+  echo "FAIL: a run without its master file succeeded"; fail=1
+fi
+echo "no comparison: the master snapshot $work/golden.ini does not exist" > "$work/expected"
+diff -u "$work/expected" "$work/out/summary.txt" || { echo "FAIL: the summary without a master file differs"; fail=1; }
+
 # The facts script: the snapshot as JSON, or the reason there is none.
 VORKANE="$vorkane" "$fleet/vorkane.fact" > "$work/fact.json" &&
   /usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["details"] == "date" and any(e["name"] for e in d["entries"]), d' \
