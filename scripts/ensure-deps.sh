@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
   command -v ansible-playbook >/dev/null 2>&1 || missing+=(ansible-core)
   # The fleet test over SSH: its hosts' sshd (the test starts its own, in namespaces).
   [ -x /usr/sbin/sshd ] || missing+=(openssh-server)
+  command -v ss >/dev/null 2>&1 || missing+=(iproute2)
+  command -v pgrep >/dev/null 2>&1 || missing+=(procps)
   # The desktop window and its tests: Qt 6 Widgets, a font for the offscreen platform.
   [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake ] ||
     [ -n "$(find /usr/lib -path '*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake' -print -quit 2>/dev/null)" ] ||

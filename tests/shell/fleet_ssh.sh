@@ -20,8 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --inside ]; then
   vorkane=$1 source=$2
   [ "$(id -u)" = 0 ] || skip "the SSH fleet test makes namespaces and runs sshd: it needs root"
-  for tool in unshare ip ssh ssh-keygen ansible-playbook gcc; do
-    command -v $tool > /dev/null || skip "$tool is not installed (openssh-server, ansible-core, gcc)"
+  for tool in unshare ip ss pgrep ssh ssh-keygen ansible-playbook gcc; do
+    command -v $tool > /dev/null || skip "$tool is not installed (openssh-server, iproute2, procps, ansible-core, gcc)"
   done
   [ -x /usr/sbin/sshd ] || skip "sshd is not installed (Debian package openssh-server)"
   unshare --net --pid --fork --mount-proc true 2> /dev/null || skip "unshare cannot make namespaces here"
