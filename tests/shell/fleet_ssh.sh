@@ -10,7 +10,8 @@
 #   novk      vorkane not installed
 #   gone      no sshd: unreachable
 # ansible-playbook runs examples/fleet/fleet.yml against them over SSH, and the summary
-# says exactly that. Every namespace and process the test made is gone when it ends.
+# says exactly that; the facts script gives a host's snapshot as ansible_local.vorkane.
+# Every namespace and process the test made is gone when it ends.
 #   $1 the vorkane binary, $2 the source folder. Needs root, unshare, openssh-server,
 #   ansible-core and a C compiler.
 set -u
@@ -212,6 +213,15 @@ fi
 if [ $fail != 0 ]; then
   cat "$work/out/summary.txt"; grep -B2 -A8 'fatal\|FAILED\|UNREACHABLE' "$work/log" | head -60
 fi
+# The facts script on a host: ansible_local.vorkane carries that host's snapshot (a
+# wrapper gives it the program's place on the hosts).
+mkdir -p "$work/facts"
+printf '#!/bin/sh\nVORKANE=%s exec %s\n' "$mnt/bin/vorkane" "$fleet/vorkane.fact" > "$work/facts/vorkane.fact"
+chmod +x "$work/facts/vorkane.fact"
+timeout 60 ansible newer -i "$work/inventory.ini" -m ansible.builtin.setup \
+  -a "fact_path=$work/facts gather_subset=!all,!min,local filter=ansible_local" < /dev/null > "$work/facts.log" 2>&1
+grep -q '"name": "LIBVKFLEET.SO.1"' "$work/facts.log" && grep -q '"detail": "05/06/12"' "$work/facts.log" ||
+  { echo "FAIL: ansible_local.vorkane of newer:"; head -40 "$work/facts.log"; fail=1; }
 # Nothing is left on the hosts.
 [ -z "$(ls -A "$work/remote" 2> /dev/null | grep -v '^ansible-tmp' )" ] ||
   { echo "FAIL: files left on the hosts: $(ls -A "$work/remote")"; fail=1; }
