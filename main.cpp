@@ -37,6 +37,7 @@ const char kUsage[] =
     "Usage: vorkane [--scenario FILE] [--script FILE|-]\n"
     "       vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
     "       vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--format text|json]\n"
+    "       vorkane diff MASTER SLAVE [--filter TYPE] [--format text|json]\n"
     "Watch the programs and libraries loaded on this machine.\n"
     "\n"
     "  --scenario FILE  run on a simulated machine described by FILE instead of this one\n"

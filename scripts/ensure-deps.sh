@@ -28,6 +28,9 @@ tests=(
   odbcinst                    # the ODBC driver manager test
   libsqliteodbc               # a driver for that test
   ansible-core                # ansible-playbook, the fleet example's test
+  openssh-server              # sshd of the fleet test's hosts (started by the test, in namespaces)
+  iproute2                    # ip and ss: the fleet test's namespaces and listening check
+  procps                      # pgrep: the fleet test's clean-up check
   qt6-base-dev                # the desktop window and its tests
   fonts-dejavu-core           # a font for Qt's offscreen platform
   xvfb                        # an X server for the window tests

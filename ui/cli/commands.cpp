@@ -17,6 +17,7 @@
 #include "platform/ini/engine.h"
 #include "platform/notice.h"
 #include "platform/quote.h"
+#include "ui/cli/diff.h"
 #include "ui/cli/json.h"
 #include "ui/cli/output.h"
 #include "ui/cli/page_player.h"
@@ -56,7 +57,7 @@ const char kSnapshotUsage[] =
 
 const char kCompareUsage[] =
     "Usage: vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--section NAME]\n"
-    "                       [--key NAME] [--format text|json] [--scenario FILE]\n"
+    "                       [--key NAME] [--format text|json] [--scenario FILE] [--force]\n"
     "Load the lists of the files MASTER and SLAVE as the Compare page loads them, compare\n"
     "them as it does, and print the Compared list, one entry a line.\n"
     "\n"
@@ -70,6 +71,7 @@ const char kCompareUsage[] =
     "  --format text    entries in display form, tabs between the columns (default)\n"
     "  --format json    one JSON object a line: {\"entry\": ..., \"detail\": ..., \"name\": ...}\n"
     "  --scenario FILE  compare on the simulated machine that FILE describes\n"
+    "  --force          compare snapshots taken with other details or another filter\n"
     "  --help           show this help and exit\n"
     "\n"
     "Your settings and stored lists are neither used nor changed.\n"
@@ -361,7 +363,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
   std::string reason;
   if (!Parse(args, {{"--rule", nullptr, false}, {"--filter", nullptr, false}, {"--section", nullptr, false},
                     {"--key", nullptr, false}, {"--format", nullptr, false}, {"--scenario", nullptr, false},
-                    {"--help", "-h", true}},
+                    {"--force", nullptr, true}, {"--help", "-h", true}},
              a, reason))
     return UsageError(err, "compare", reason);
   if (Option(a, "--help")) {
@@ -386,6 +388,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
   auto section = Option(a, "--section");
   const char* const ownSection[] = {"Master", "Slave"};
   ListPlace found[2];
+  SnapshotSettings settings[2];
   for (int i = 0; i < 2; ++i) {
     const std::string& file = a.operands[static_cast<size_t>(i)];
     std::vector<ListPlace> places;
@@ -415,7 +418,13 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
       return 2;
     }
     found[i] = *place;
+    settings[i] = {file, doc->Get(place->section, "Details"), doc->Get(place->section, "Filter")};
   }
+  if (!Option(a, "--force"))
+    if (auto why = SettingsMismatch(settings[0], settings[1])) {
+      err << "vorkane: " << *why << '\n';
+      return 2;
+    }
 
   if (!MakeHost(hooks, a, err)) return 2;
   PlayedRun run;
@@ -489,11 +498,12 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
 
 }  // namespace
 
-bool IsCommand(const std::string& word) { return word == "snapshot" || word == "compare"; }
+bool IsCommand(const std::string& word) { return word == "snapshot" || word == "compare" || word == "diff"; }
 
 int RunCommand(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
                std::ostream& err) {
   if (args.empty()) return 2;
+  if (args[0] == "diff") return Diff(args, out, err);
   return args[0] == "snapshot" ? Snapshot(args, hooks, out, err) : Compare(args, hooks, out, err);
 }
 

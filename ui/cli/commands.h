@@ -1,6 +1,6 @@
-// The automation commands: `vorkane snapshot` and `vorkane compare`. Both drive the
-// program's own pages through the input layer, headless and in a private profile, so
-// their results are the pages' results.
+// The automation commands: `vorkane snapshot`, `vorkane compare` and `vorkane diff`. The
+// first two drive the program's own pages through the input layer, headless and in a
+// private profile, so their results are the pages' results; diff reads the two files.
 #pragma once
 
 #include <functional>
@@ -30,7 +30,7 @@ struct CommandHooks {
 bool IsCommand(const std::string& word);
 
 // Runs the command in args[0] with the words after it. Exit status: snapshot 0 or 2;
-// compare 0 (the Compared list is empty), 1 (it holds entries) or 2 (an error).
+// diff 0 (the same), 1 (entries differ) or 2 (an error); compare 0 (the Compared list is empty), 1 (it holds entries) or 2 (an error).
 int RunCommand(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
                std::ostream& err);
 
