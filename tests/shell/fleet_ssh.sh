@@ -30,7 +30,7 @@ if [ "${1:-}" != --inside ]; then
   chmod 0755 "$work"
   # Everything runs in a network namespace of its own, which ends with its last process:
   # no sshd of the test can listen on an address of this machine.
-  timeout -k 5 110 unshare --net -- bash "$0" --inside "$vorkane" "$source" "$work" &
+  timeout --kill-after=5 110 unshare --net -- bash "$0" --inside "$vorkane" "$source" "$work" &
   inner=$!
   own=$(readlink /proc/self/ns/net) netns=""
   for _ in $(seq 50); do
