@@ -60,7 +60,7 @@ void CDisplay::OnClearItem() {
   CListBox* list = TaskList();
   int selected = list->GetCurSel();
   if (selected != LB_ERR) {
-    CString text = GetListItemText(list, static_cast<int16_t>(selected));
+    CString text = GetListItemText(list, selected);
     AnsiUpper(text);
     if (CheckEntryModule(text)) {
       CString name = GetEntryName(text);
