@@ -104,7 +104,6 @@ int RunCommand(const std::vector<std::string>& args) {
     host = std::make_unique<vk::PrivateProfileHost>(*machine);
     return host->Ok(error);
   };
-  hooks.alias = [&](const std::string& bareName, const std::string& path) { host->Alias(bareName, path); };
   hooks.runApplication = [&](vk::fw::FrontEnd& frontEnd) {
     session.SetHost(*host);
     if (sim) session.SetListCapacities(ListCapacities(*sim));

@@ -319,7 +319,7 @@ OdbcResult MeasureOdbc(const TempConfigHome& home, int n) {
         [&] {
           lines->ResetContent();
           host.BeginAction();
-          system.FillOdbcList(lines, FALSE);
+          system.FillOdbcList(lines, nullptr);
           host.EndAction();
         });
     r.lines = static_cast<size_t>(lines->GetCount());

@@ -64,6 +64,41 @@ std::string MakeDetailedEntry(std::string_view details, std::string_view name) {
 
 std::string MakeUnloadedEntry(std::string_view entry) { return std::string(kNoInfo) + ", " + std::string(entry); }
 
+std::string EscapeListName(std::string_view name) {
+  if (name.find_first_of(";,\\") == std::string_view::npos) return std::string(name);
+  std::string text;
+  text.reserve(name.size() + 8);
+  for (char c : name) {
+    switch (c) {
+      case ';': text += "\\x3b"; break;
+      case ',': text += "\\x2c"; break;
+      case '\\': text += "\\x5c"; break;
+      default: text += c;
+    }
+  }
+  return text;
+}
+
+std::string UnescapeListName(std::string_view text) {
+  std::string name;
+  name.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+      std::string code(text.substr(i + 2, 2));
+      for (char& c : code)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      char decoded = code == "3b" ? ';' : code == "2c" ? ',' : code == "5c" ? '\\' : 0;
+      if (decoded != 0) {
+        name += decoded;
+        i += 3;
+        continue;
+      }
+    }
+    name += text[i];
+  }
+  return name;
+}
+
 std::string MakeTaskDetailEntry(std::string_view details, std::string_view name) {
   if (details.empty()) return std::string(name);
   std::string entry(details);

@@ -33,6 +33,18 @@ std::string MakeDetailedEntry(std::string_view details, std::string_view name);
 // The Master and Slave form of an entry whose module is not loaded.
 std::string MakeUnloadedEntry(std::string_view entry);
 
+// Names as the entries of a snapshot value carry them. A long file name may hold the two
+// characters the value gives a meaning to (";" ends an entry, "," ends the name in a file
+// entry and the detail in a stored one); such a name is stored with them, and with the
+// "\" that introduces the escape, written as "\x3b", "\x2c" and "\x5c". Any other
+// name is stored as it is, so a list of classic names (which cannot hold these three
+// characters) is the same text with or without the escape.
+std::string EscapeListName(std::string_view name);
+// The name an escaped entry stands for: "\x3b", "\x2c" and "\x5c" (hex digits and x
+// in either case, as a case mapping may have left them) become the character again;
+// every other text is kept.
+std::string UnescapeListName(std::string_view text);
+
 // The Task page's line for a loaded file with its detail: the detail, tabs so that the
 // name sits after the last tab, the name; the name alone when there is no detail.
 std::string MakeTaskDetailEntry(std::string_view details, std::string_view name);

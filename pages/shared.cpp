@@ -5,12 +5,17 @@
 
 int16_t g_bRefreshSystemPage = 1;
 
-CString GetListItemText(CListBox* list, int16_t index) {
+CString GetListItemText(CListBox* list, int index) {
   int length = list->GetTextLen(index);
   if (length == LB_ERR) return CString();
   CString text;
   list->GetText(index, text);
   return text;
+}
+
+bool NamesNeedEscapes() {
+  // The classic machine's names are 8.3 names, which hold neither character.
+  return vk::System().MaxFileName() > 12;
 }
 
 CString FileNameOf(const CString& path) { return vk::model::FileNameOf(path.str(), vk::System().DirectorySeparator()); }

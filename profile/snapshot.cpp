@@ -11,19 +11,23 @@
 
 namespace keys = vk::model::keys;
 
-BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode) {
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode,
+                   vk::model::ListRecords<std::string>* kept) {
   CWaitCursor wait;
   if (list->GetCount() > 0) list->ResetContent();
+  if (kept) kept->Clear();
   for (const std::string& stored : vk::model::SnapshotEntries(value.str())) {
     // The display form is made from the whole entry, so a comma's position is counted
     // from the start of its own entry, whatever came before it in the value.
     const std::string entry = mode == SnapshotMode::Display ? vk::model::EntryToDisplay(stored) : stored;
     // Only the general refusal stops the split; a list out of space just misses the entry.
-    if (list->AddString(entry.c_str()) == LB_ERR) {
+    int answer = list->AddString(entry.c_str());
+    if (answer == LB_ERR) {
       wait.End();
       MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
+    if (kept && answer >= 0) kept->Add(entry);
   }
   return TRUE;
 }

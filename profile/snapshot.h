@@ -2,6 +2,9 @@
 // loaded from or saved to. The forms of the values and their entries are model rules.
 #pragma once
 
+#include <string>
+
+#include "model/list_records.h"
 #include "platform/framework/wnd.h"
 
 // How SplitSnapshot adds the entries: as stored, or with their commas turned into the
@@ -25,8 +28,11 @@ enum class LocationResult { Ok, Cancelled, Ended };
 // Empties `list` and adds every entry of `value` that a ";" ends; empty entries and text
 // after the last ";" are dropped. In display mode each entry goes in its display form
 // (model/snapshot_entries.h). When the list refuses an entry the user is told and the
-// split stops, keeping what was added; the result is then FALSE.
-BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode);
+// split stops, keeping what was added; the result is then FALSE. With `kept`, the entries
+// the list takes (in the form it shows them) are kept there as well, in its order, and
+// `kept` is emptied with the list.
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode,
+                   vk::model::ListRecords<std::string>* kept = nullptr);
 
 // The section of the remembered keys of a list kind (0 Compared, 1 Master, anything
 // else Slave) and the prompt's caption for that kind and direction.

@@ -1,6 +1,8 @@
-// The Compare page. Its data lives in three list controls that the user never sees (the
-// Compared, Master and Slave stores, placed beyond the page's right edge); the visible
-// list shows one of them in display form.
+// The Compare page. It keeps the Compared, Master and Slave lists as records, shown in
+// three list controls that the user never sees (the stores, placed beyond the page's
+// right edge); the visible list shows one of them in display form. Every entry goes into
+// a record only when its control takes it, so a list that refuses entries stops a fill
+// where the page has always stopped it, and what is kept is what the control shows.
 #include "pages/compare/compare.h"
 
 #include <vector>
@@ -23,14 +25,6 @@ namespace {
 constexpr const char* kProfileFile = "vorkane.ini";
 
 using vk::model::kPlaceholder;
-
-// The entries of a store, in list order.
-std::vector<std::string> StoreEntries(CListBox* store) {
-  std::vector<std::string> entries;
-  entries.reserve(static_cast<size_t>(store->GetCount()));
-  for (int i = 0; i < store->GetCount(); ++i) entries.push_back(GetListItemText(store, static_cast<int16_t>(i)).str());
-  return entries;
-}
 
 void ReportRefusedEntry() {
   MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
@@ -59,6 +53,14 @@ CListBox* CCompare::StoreOf(int kind) const {
   }
 }
 
+CCompare::Entries& CCompare::EntriesOf(int kind) {
+  switch (kind) {
+    case 0: return m_compared;
+    case 1: return m_master;
+    default: return m_slave;
+  }
+}
+
 void CCompare::SetCount(int count) {
   CString text;
   text.Format("%d item(s).", count);
@@ -78,12 +80,12 @@ BOOL CCompare::OnInitDialog() {
   // and every comparison after that would report them wrongly.
   CString master = GetPrivateProfileString(keys::kMaster, keys::kList, "", kProfileFile);
   if (!master.IsEmpty()) {
-    SplitSnapshot(master, MasterStore(), SnapshotMode::Plain);
+    SplitSnapshot(master, MasterStore(), SnapshotMode::Plain, &m_master);
     UpdateWindow();
   }
   CString slave = GetPrivateProfileString(keys::kSlave, keys::kList, "", kProfileFile);
   if (!slave.IsEmpty()) {
-    SplitSnapshot(slave, SlaveStore(), SnapshotMode::Plain);
+    SplitSnapshot(slave, SlaveStore(), SnapshotMode::Plain, &m_slave);
     UpdateWindow();
   }
   m_bJustCompared = false;
@@ -104,28 +106,27 @@ void CCompare::OnSelchangeType() {
   WriteProfileInt(keys::kCompareFilter, m_nType);
   if (m_nType == 0) {
     FilterBox()->EnableWindow(TRUE);
-    ShowStore(ComparedStore());
+    ShowStore(0);
     CompareLists();
   } else {
-    ShowStore(StoreOf(m_nType));
+    ShowStore(m_nType);
     FilterBox()->EnableWindow(FALSE);
   }
 }
 
-bool CCompare::ShowStore(CListBox* store) {
+bool CCompare::ShowStore(int kind) {
   CWaitCursor wait;
   CListBox* list = VisibleList();
-  if (list->GetCount() > 0) list->ResetContent();
-  for (int i = 0; i < store->GetCount(); ++i) {
-    CString entry = GetListItemText(store, static_cast<int16_t>(i));
-    if (list->AddString(vk::model::EntryToDisplay(entry.str()).c_str()) == LB_ERR) {
+  ResetList(list, m_shown);
+  for (const std::string& entry : EntriesOf(kind).All()) {
+    if (AddListEntry(list, m_shown, vk::model::EntryToDisplay(entry)) == LB_ERR) {
       wait.End();
       ReportRefusedEntry();
       return false;
     }
   }
   int count = list->GetCount();
-  if (count == 0 && list->AddString(kPlaceholder) == LB_ERR) {
+  if (count == 0 && AddListEntry(list, m_shown, std::string(kPlaceholder)) == LB_ERR) {
     wait.End();
     ReportRefusedEntry();
     return false;
@@ -138,28 +139,27 @@ bool CCompare::ShowStore(CListBox* store) {
 void CCompare::CompareLists() {
   if (m_nType != 0) return;
   int filter = FilterBox()->GetCurSel();
-  CListBox* master = MasterStore();
-  CListBox* slave = SlaveStore();
-  // Without two lists there is nothing to compare, and whatever the Compared store holds
+  // Without two lists there is nothing to compare, and whatever the Compared list holds
   // (a list loaded from a file, say) stays.
-  if (master->GetCount() == 0 || slave->GetCount() == 0) return;
+  if (m_master.Empty() || m_slave.Empty()) return;
   int rule = GetProfileInt(keys::kCompare);
   // A list saved while it showed only the placeholder and loaded again is no list.
-  if (GetListItemText(slave, 0) == kPlaceholder) return;
-  if (GetListItemText(master, 0) == kPlaceholder) return;
+  if (m_slave.At(0) == kPlaceholder) return;
+  if (m_master.At(0) == kPlaceholder) return;
 
   CWaitCursor wait;
   CListBox* compared = ComparedStore();
   compared->ResetContent();
-  for (const std::string& entry :
-       vk::model::CompareSnapshots(StoreEntries(master), StoreEntries(slave), rule, filter, HostCase())) {
-    if (compared->AddString(entry.c_str()) == LB_ERR) {
+  m_compared.Clear();
+  for (std::string& entry :
+       vk::model::CompareSnapshots(m_master.All(), m_slave.All(), rule, filter, HostCase())) {
+    if (AddListEntry(compared, m_compared, std::move(entry)) == LB_ERR) {
       wait.End();
       MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
       return;
     }
   }
-  bool shown = ShowStore(compared);
+  bool shown = ShowStore(0);
   wait.End();
   UpdateWindow();
   m_bJustCompared = shown;
@@ -171,26 +171,23 @@ void CCompare::OnLoad() {
   LocationResult result = LoadSnapshot(kind, value);
   if (result == LocationResult::Ended) return;
   if (result == LocationResult::Ok) {
-    SplitSnapshot(value, StoreOf(kind), SnapshotMode::Plain);
-    SplitSnapshot(value, VisibleList(), SnapshotMode::Display);
+    SplitSnapshot(value, StoreOf(kind), SnapshotMode::Plain, &EntriesOf(kind));
+    SplitSnapshot(value, VisibleList(), SnapshotMode::Display, &m_shown);
     OnSelchangeType();
   }
-  // The lone "None." is the placeholder when the store shown is empty; a store that
-  // really holds an entry "None." (a placeholder saved and loaded again) counts it.
-  CListBox* list = VisibleList();
-  int count = list->GetCount();
-  if (count == 1 && StoreOf(m_nType)->GetCount() == 0 && GetListItemText(list, 0) == kPlaceholder)
-    count = 0;
+  // The lone "None." is the placeholder when the list shown is empty; a list that really
+  // holds an entry "None." (a placeholder saved and loaded again) counts it.
+  int count = m_shown.Count();
+  if (count == 1 && EntriesOf(m_nType).Empty() && m_shown.At(0) == kPlaceholder) count = 0;
   SetCount(count);
   UpdateWindow();
 }
 
 void CCompare::OnSave() {
-  CListBox* list = VisibleList();
   // What is shown is what is saved, the placeholder included.
   std::vector<std::string> entries;
-  for (int i = 0; i < list->GetCount(); ++i)
-    entries.push_back(vk::model::EntryFromDisplay(GetListItemText(list, static_cast<int16_t>(i)).str()));
+  entries.reserve(m_shown.All().size());
+  for (const std::string& line : m_shown.All()) entries.push_back(vk::model::EntryFromDisplay(line));
   if (SaveSnapshot(m_nType, CString(vk::model::JoinSnapshot(entries))) == LocationResult::Ended) return;
   UpdateWindow();
 }
@@ -200,10 +197,9 @@ void CCompare::OnPrint() {
   int kind = TypeBox()->GetCurSel();
   int editor = GetProfileInt(keys::kPrintTo);
   const char* title = vk::model::PrintTitleOf(kind);
-  CListBox* list = VisibleList();
   CString text;
-  for (int i = 0; i < list->GetCount(); ++i) {
-    text += GetListItemText(list, static_cast<int16_t>(i));
+  for (const std::string& line : m_shown.All()) {
+    text += line;
     text += "\r\n";
   }
   PrintToEditor(this, text, editor, title);

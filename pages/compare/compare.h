@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "model/list_records.h"
 #include "platform/framework/wnd.h"
 #include "res/ids.h"
 
@@ -16,9 +18,19 @@ class CCompare : public CPropertyPage {
   // selection, which counts as Slave).
   int16_t m_nType = 0;
 
-  // Shows a store in the visible list, in display form, and counts it; false when the
-  // list refused an entry (the message is shown).
-  bool ShowStore(CListBox* store);
+  // What the page keeps: the three lists in stored form and the visible list in display
+  // form, each in the order of the list control that shows it. The controls (the three
+  // stores beyond the page's edge and the visible list) are their views.
+  using Entries = vk::model::ListRecords<std::string>;
+  const Entries& ComparedEntries() const { return m_compared; }
+  const Entries& MasterEntries() const { return m_master; }
+  const Entries& SlaveEntries() const { return m_slave; }
+  const Entries& ShownEntries() const { return m_shown; }
+
+  // Shows the list of a kind (0 Compared, 1 Master, anything else Slave) in the visible
+  // list, in display form, and counts it; false when the list refused an entry (the
+  // message is shown).
+  bool ShowStore(int kind);
   // Fills the Compared store from the Master and Slave stores and shows it; also the
   // filter box's selection-change handler.
   void CompareLists();
@@ -38,9 +50,13 @@ class CCompare : public CPropertyPage {
   CListBox* ComparedStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_COMPARED_STORE)); }
   CListBox* MasterStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_MASTER_STORE)); }
   CListBox* SlaveStore() const { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_COMPARE_SLAVE_STORE)); }
-  // The store of a list kind: Compared for 0, Master for 1, Slave for anything else.
+  // The store of a list kind, its control and its entries: Compared for 0, Master for 1,
+  // Slave for anything else.
   CListBox* StoreOf(int kind) const;
+  Entries& EntriesOf(int kind);
   void SetCount(int count);
+
+  Entries m_compared, m_master, m_slave, m_shown;
 
   // True from a comparison that ran to its end until anything else runs: the page's
   // creation compares twice, and the second run would give the same result again.

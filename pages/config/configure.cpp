@@ -58,14 +58,14 @@ void CConfigure::LoadConfigurationList() {
   CWaitCursor wait;
   CString value = AfxGetApp()->GetProfileString(keys::kTask, keys::kList, "");
   CListBox* list = ExistingFiles();
-  if (list->GetCount() > 0) list->ResetContent();
+  ResetList(list, m_existing);
   if (value.IsEmpty()) {
     UpdateListButtons();
     wait.End();
     return;
   }
-  for (const std::string& entry : vk::model::SnapshotEntries(value.str())) {
-    if (list->AddString(entry.c_str()) == LB_ERR) {
+  for (std::string& entry : vk::model::SnapshotEntries(value.str())) {
+    if (AddListEntry(list, m_existing, std::move(entry)) == LB_ERR) {
       wait.End();
       ShowError("Cannot add Task to " + m_strListName + ".");
       return;
@@ -81,16 +81,23 @@ void CConfigure::FillMemoryFiles() {
   int filter = Filter()->GetCurSel();
   CListBox* memory = MemoryFiles();
   int oldCount = memory->GetCount();
-  if (oldCount > 0) memory->ResetContent();
+  ResetList(memory, m_memory);
   const char separator = vk::System().DirectorySeparator();
   const vk::model::CaseMap cases = HostCase();
+  const bool escapes = NamesNeedEscapes();
   MODULEENTRY me;
   me.dwSize = 276;
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    auto name = vk::model::FilterModuleName(vk::model::MakeFileEntry(me.szExePath, separator),
-                                            static_cast<int16_t>(filter), cases);
+    // The filter takes the name up to the first comma of the file entry; a long name
+    // that holds one goes in escaped, so the whole name comes out.
+    std::string entry = escapes ? vk::model::EscapeListName(vk::model::FileNameOf(me.szExePath, separator)) + ", " +
+                                      me.szExePath
+                                : vk::model::MakeFileEntry(me.szExePath, separator);
+    auto name = vk::model::FilterModuleName(entry, static_cast<int16_t>(filter), cases);
     if (!name) continue;
-    if (memory->AddString(name->c_str()) == LB_ERR) {
+    if (escapes) *name = vk::model::UnescapeListName(*name);
+    if (AddListEntry(memory, m_memory, vk::model::ModuleEntry{std::move(*name), me.szExePath, me.hModule}) ==
+        LB_ERR) {
       wait.End();
       ShowError("Cannot add System Tasks to the " + m_strListName + ".");
       return;
@@ -107,8 +114,7 @@ void CConfigure::FillMemoryFiles() {
 }
 
 void CConfigure::ShowCurrentEntry() {
-  CListBox* list = ExistingFiles();
-  CString text = GetListItemText(list, static_cast<int16_t>(list->GetCurSel()));
+  CString text = ExistingText(ExistingFiles()->GetCurSel());
   // Each step changes the text and so runs UpdateNameButtons through EN_CHANGE.
   ReplaceEditText(ModuleName(), text);
   UpdateWindow();
@@ -127,6 +133,11 @@ void CConfigure::UpdateListButtons() {
   GetDlgItem(IDC_CONFIG_REMOVE)->EnableWindow(any);
   GetDlgItem(IDC_CONFIG_REPLACE)->EnableWindow(any);
   GetDlgItem(IDC_CONFIG_DELETE_ALL)->EnableWindow(TRUE);
+}
+
+CString CConfigure::ExistingText(int index) const {
+  if (index < 0 || index >= m_existing.Count()) return CString();
+  return CString(m_existing.At(index));
 }
 
 void CConfigure::OnSelchangeExisting() { ShowCurrentEntry(); }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "model/list_records.h"
 #include "platform/framework/wnd.h"
 #include "res/ids.h"
 
@@ -21,6 +23,12 @@ class CConfigure : public CPropertyPage {
   // when no module of that name is loaded.
   // `detailKind` is [Options] Display, which the caller reads once for a whole save.
   CString MakeDetailedEntry(const CString& entry, int detailKind);
+
+  // What the page keeps, in the order of the lists that show it: the configuration list
+  // being edited (Existing files) and the loaded modules that pass the filter (Memory
+  // Files), each module with its path and handle.
+  const vk::model::ListRecords<std::string>& ExistingEntries() const { return m_existing; }
+  const vk::model::ListRecords<vk::model::ModuleEntry>& MemoryEntries() const { return m_memory; }
 
   // Name of the list that SaveAs writes, for the messages.
   CString m_strListName;
@@ -57,6 +65,11 @@ class CConfigure : public CPropertyPage {
   CListBox* MemoryFiles() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_CONFIG_MEMORY)); }
   CEdit* ModuleName() { return static_cast<CEdit*>(GetDlgItem(vk::res::IDC_CONFIG_MODULE_NAME)); }
   CComboBox* Filter() { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_CONFIG_FILTER)); }
+  vk::model::ListRecords<std::string> m_existing;
+  vk::model::ListRecords<vk::model::ModuleEntry> m_memory;
+  // The text of an Existing files entry, empty where the list has none.
+  CString ExistingText(int index) const;
+
   CString ReadModuleName();
   void EmptyModuleName();
   void ShowError(const CString& text);

@@ -1,14 +1,18 @@
 // The Config page's editing of Existing files: add, replace, remove, copy from Memory
 // Files and empty the list. None of them writes the profile; only SaveAs does.
+#include <string>
+#include <vector>
+
 #include "pages/config/configure.h"
 #include "pages/shared.h"
 
 namespace {
 
 // The first entry whose text is exactly `text` (case counts), or -1.
-int FindEntry(CListBox* list, const CString& text) {
-  for (int i = 0; i < list->GetCount(); ++i)
-    if (GetListItemText(list, static_cast<int16_t>(i)) == text) return i;
+int FindEntry(const vk::model::ListRecords<std::string>& entries, const CString& text) {
+  const std::vector<std::string>& all = entries.All();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i] == text.str()) return static_cast<int>(i);
   return -1;
 }
 
@@ -26,13 +30,13 @@ void CConfigure::OnDblclkExisting() {
 void CConfigure::OnAddName() {
   CString name = ReadModuleName();
   CListBox* list = ExistingFiles();
-  if (FindEntry(list, name) >= 0) return;
-  if (list->AddString(name) == LB_ERR) {
+  if (FindEntry(m_existing, name) >= 0) return;
+  if (AddListEntry(list, m_existing, name.str()) == LB_ERR) {
     ShowError("Cannot add Task to the " + m_strListName + ".");
     return;
   }
   // Entries selected before stay selected.
-  int at = FindEntry(list, name);
+  int at = FindEntry(m_existing, name);
   if (at >= 0) list->SetSel(at, TRUE);
   UpdateListButtons();
   UpdateWindow();
@@ -46,11 +50,13 @@ void CConfigure::OnReplaceEntry() {
     UpdateWindow();
     return;
   }
-  if (list->DeleteString(static_cast<UINT>(list->GetCurSel())) == LB_ERR) {
+  int current = list->GetCurSel();
+  if (list->DeleteString(static_cast<UINT>(current)) == LB_ERR) {
     ShowError("Cannot Update Task to the " + m_strListName + ".");
     return;
   }
-  if (list->AddString(name) == LB_ERR) {
+  m_existing.Erase(current);
+  if (AddListEntry(list, m_existing, name.str()) == LB_ERR) {
     ShowError("Cannot add Task to the " + m_strListName + ".");
     return;
   }
@@ -58,7 +64,7 @@ void CConfigure::OnReplaceEntry() {
   // request down, so there the selection stays as it was.
   for (int i = 0; i < count; ++i) {
     if (list->SetCurSel(i) == LB_ERR) break;
-    if (GetListItemText(list, static_cast<int16_t>(i)) == name) break;
+    if (ExistingText(i) == name) break;
   }
   UpdateWindow();
 }
@@ -74,6 +80,7 @@ void CConfigure::OnRemoveSelected() {
         ShowError("Cannot Update Task to the " + m_strListName + ".");
         return;
       }
+      m_existing.Erase(i);
     }
     if (list->SetSel(0, TRUE) != LB_ERR) ShowCurrentEntry();
   }
@@ -93,9 +100,9 @@ void CConfigure::OnCopyFromMemory() {
       return;
     }
     if (selected == 0) continue;
-    last = GetListItemText(memory, static_cast<int16_t>(i));
-    if (last.IsEmpty() || FindEntry(list, last) >= 0) continue;
-    if (list->AddString(last) == LB_ERR) {
+    last = i < m_memory.Count() ? CString(m_memory.At(i).name) : CString();
+    if (last.IsEmpty() || FindEntry(m_existing, last) >= 0) continue;
+    if (AddListEntry(list, m_existing, last.str()) == LB_ERR) {
       ShowError("Cannot add Task to the " + m_strListName + ".");
       return;
     }
@@ -103,7 +110,7 @@ void CConfigure::OnCopyFromMemory() {
   // Entries before the first one equal to the last copied name lose their selection;
   // that one gains it, and the entries after it stay as they were.
   for (int i = 0; i < list->GetCount(); ++i) {
-    bool equal = GetListItemText(list, static_cast<int16_t>(i)) == last;
+    bool equal = ExistingText(i) == last;
     if (list->SetSel(i, equal ? TRUE : FALSE) == LB_ERR) {
       UpdateWindow();
       return;
@@ -118,8 +125,7 @@ void CConfigure::OnCopyFromMemory() {
 void CConfigure::OnDeleteAll() {
   CString question = "Delete the entire " + m_strListName + ".";
   if (MessageBox(nullptr, question, kMessageCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    CListBox* list = ExistingFiles();
-    if (list->GetCount() > 0) list->ResetContent();
+    ResetList(ExistingFiles(), m_existing);
     EmptyModuleName();
   }
   UpdateListButtons();

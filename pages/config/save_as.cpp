@@ -17,14 +17,15 @@ void CConfigure::OnSaveAs() {
   UpdateWindow();
   int target = GetProfileInt(keys::kSaveAs);
   bool snapshot = vk::model::SavesSnapshot(target);
-  CListBox* list = snapshot ? MemoryFiles() : ExistingFiles();
   std::vector<std::string> entries;
-  entries.reserve(static_cast<size_t>(list->GetCount()));
-  // The details kind is read once for the whole save: nothing is written before the end.
-  int kind = snapshot ? GetProfileInt(keys::kDisplay) : 0;
-  for (int i = 0; i < list->GetCount(); ++i) {
-    CString entry = GetListItemText(list, static_cast<int16_t>(i));
-    entries.push_back(snapshot ? MakeDetailedEntry(entry, kind).str() : entry.str());
+  if (snapshot) {
+    // The details kind is read once for the whole save: nothing is written before the end.
+    int kind = GetProfileInt(keys::kDisplay);
+    entries.reserve(m_memory.All().size());
+    for (const vk::model::ModuleEntry& module : m_memory.All())
+      entries.push_back(MakeDetailedEntry(CString(module.name), kind).str());
+  } else {
+    entries = m_existing.All();
   }
   // An empty list stores an empty value: the key stays.
   AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), keys::kList,
@@ -34,7 +35,12 @@ void CConfigure::OnSaveAs() {
 }
 
 CString CConfigure::MakeDetailedEntry(const CString& entry, int detailKind) {
-  if (GetModuleHandle(entry) == 0) return CString(vk::model::MakeUnloadedEntry(entry.str()));
+  // A long name that holds ";" or "," is stored escaped: as it is, the value would read
+  // back as other entries, or as a detail and another name.
+  auto stored = [](const CString& name) {
+    return NamesNeedEscapes() ? vk::model::EscapeListName(name.str()) : name.str();
+  };
+  if (GetModuleHandle(entry) == 0) return CString(vk::model::MakeUnloadedEntry(stored(entry)));
   CString name = ModuleFileName(entry);
-  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name, detailKind).str(), name.str()));
+  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name, detailKind).str(), stored(name)));
 }

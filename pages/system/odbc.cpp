@@ -80,7 +80,7 @@ CString CSystem::MakeOdbcReport(CListBox* list) {
   for (int i = 0; i < count; ++i) {
     if (list->GetSel(i) <= 0) continue;
     ++done;
-    CString name = SourceName(GetListItemText(list, static_cast<int16_t>(i)));
+    CString name = SourceName(GetListItemText(list, i));
     report += "[" + name + "]\r\n";
     for (const CString& key : KeyNames(name)) {
       CString value = GetPrivateProfileString(name, key, "", kOdbcFile);

@@ -91,7 +91,7 @@ CString CSystem::MakeModuleReport(CListBox* list) {
   CString report;
   for (int i = 0; i < count; ++i) {
     if (list->GetSel(i) <= 0) continue;
-    report += GetListItemText(list, static_cast<int16_t>(i)) + "\r\n";
+    report += GetListItemText(list, i) + "\r\n";
   }
   return report;
 }

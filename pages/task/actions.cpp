@@ -60,7 +60,7 @@ void CDisplay::OnClearItem() {
   CListBox* list = TaskList();
   int selected = list->GetCurSel();
   if (selected != LB_ERR) {
-    CString text = GetListItemText(list, static_cast<int16_t>(selected));
+    CString text = selected < m_entries.Count() ? CString(m_entries.At(selected)) : CString();
     AnsiUpper(text);
     if (CheckEntryModule(text)) {
       CString name = GetEntryName(text);

@@ -43,18 +43,18 @@ void CDisplay::FillDetailedTaskList() { FillList("DETAIL"); }
 void CDisplay::FillList(const char* mode) {
   CString value = AfxGetApp()->GetProfileString(keys::kTask, keys::kList, kPlaceholder);
   CListBox* list = TaskList();
-  if (list->GetCount() > 0) list->ResetContent();
+  ResetList(list, m_entries);
   if (value != kPlaceholder)
     for (const std::string& item : vk::model::SnapshotEntries(value.str())) AddTaskEntry(item, mode);
   if (list->GetCount() > 0) {
-    if (list->SetCurSel(0) != LB_ERR && GetListItemText(list, 0) != kPlaceholder) {
+    if (list->SetCurSel(0) != LB_ERR && !m_entries.Empty() && m_entries.At(0) != kPlaceholder) {
       GetDlgItem(IDC_TASK_CLEAR_ITEM)->EnableWindow(TRUE);
       list->EnableWindow(TRUE);
       list->SetCurSel(0);
     }
     return;
   }
-  if (list->AddString(kPlaceholder) == LB_ERR) {
+  if (AddListEntry(list, m_entries, std::string(kPlaceholder)) == LB_ERR) {
     MessageBox(nullptr, "Cannot add Task to Task list.", kMessageCaption, MB_ICONERROR);
     return;
   }
@@ -66,7 +66,7 @@ void CDisplay::AddTaskEntry(const CString& item, const CString& mode) {
   if (GetModuleHandle(item) == 0) return;
   CString entry = ResolveFileName(item);
   if (mode == "DETAIL") entry = vk::model::MakeTaskDetailEntry(GetFileDetails(entry).str(), entry.str());
-  if (TaskList()->AddString(entry) == LB_ERR)
+  if (AddListEntry(TaskList(), m_entries, entry.str()) == LB_ERR)
     MessageBox(nullptr, "Cannot add detailed Task to Task list.", kMessageCaption, MB_ICONERROR);
 }
 

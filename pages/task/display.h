@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "model/list_records.h"
 #include "platform/framework/wnd.h"
 #include "res/ids.h"
 #include "platform/system.h"
@@ -27,6 +29,9 @@ class CDisplay : public CPropertyPage {
   CString GetEntryName(const CString& entry);
   BOOL CheckEntryModule(const CString& entry);
 
+  // The entries the list shows, in its order ("None." when nothing of the list is loaded).
+  const vk::model::ListRecords<std::string>& TaskEntries() const { return m_entries; }
+
   HMODULE m_hModule = 0;
   int16_t m_nConfirm = 1;
 
@@ -39,6 +44,7 @@ class CDisplay : public CPropertyPage {
 
  private:
   void FillList(const char* mode);
+  vk::model::ListRecords<std::string> m_entries;
   CListBox* TaskList() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_TASK_LIST)); }
 
   DECLARE_MESSAGE_MAP()

@@ -32,6 +32,9 @@ TEST(CliJson, EntriesSplitAtTheFirstComma) {
   EXPECT_EQ(vk::cli::EntryJson("No Info., a,b.dll"),
             "{\"entry\": \"No Info., a,b.dll\", \"detail\": \"No Info.\", \"name\": \"a,b.dll\"}");
   EXPECT_EQ(vk::cli::EntryJson("GDI.EXE"), "{\"entry\": \"GDI.EXE\", \"detail\": \"\", \"name\": \"GDI.EXE\"}");
+  // A long name stored escaped is named as the file is.
+  EXPECT_EQ(vk::cli::EntryJson("No Info, SEMI\\x3bCOLON.SO"),
+            "{\"entry\": \"No Info, SEMI\\\\x3bCOLON.SO\", \"detail\": \"No Info\", \"name\": \"SEMI;COLON.SO\"}");
 }
 
 }  // namespace

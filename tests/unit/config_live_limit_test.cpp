@@ -1,6 +1,7 @@
 // The Config page on the live host, over a canned /proc tree: the Module Name takes
 // the host's longest file name, so long library names are neither cut in the edit nor
-// stored cut by the replace button.
+// stored cut by the replace button; names that hold ";" or "," show whole and are stored
+// escaped.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,7 +27,8 @@ class ConfigLiveLimit : public ::testing::Test {
  protected:
   void SetUp() override {
     proc.Process(300, "/usr/bin/viewer",
-                 MapLine("r-xp", "/usr/bin/viewer") + MapLine("r-xp", "/usr/lib/" + kLongName));
+                 MapLine("r-xp", "/usr/bin/viewer") + MapLine("r-xp", "/usr/lib/" + kLongName) +
+                     MapLine("r-xp", "/usr/lib/semi;colon.so") + MapLine("r-xp", "/usr/lib/com,ma.so"));
     env.vars["XDG_CONFIG_HOME"] = configHome.path();
     env.vars["HOME"] = configHome.path();
     machine = CannedMachine(proc.root(), env);
@@ -91,6 +93,22 @@ TEST_F(ConfigLiveLimit, LongFileNamesPassWholeThroughModuleNameAndReplace) {
   });
   EXPECT_TRUE(frontEnd.boxes.empty()) << frontEnd.boxes.front();
   EXPECT_EQ(std::string(app->GetProfileString("Task", "List", "")), longer + ";");
+}
+
+TEST_F(ConfigLiveLimit, NamesWithTheValuesSeparatorsAreStoredEscaped) {
+  app->WriteProfileInt("Options", "SaveAs", 1);
+  RunSheet([&] {
+    std::string error;
+    Act(vk::fw::ActivateTab("Config", error), error);
+    std::vector<std::string> shown;
+    for (int i = 0; i < List(1016)->GetCount(); ++i) shown.push_back(List(1016)->ItemText(i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"com,ma.so", kLongName, "semi;colon.so", "viewer"}));
+    Act(vk::fw::Click(1008, error), error);
+  });
+  EXPECT_TRUE(frontEnd.boxes.empty()) << frontEnd.boxes.front();
+  // One entry for each loaded module, each naming it (the files are not there to date).
+  EXPECT_EQ(std::string(app->GetProfileString("Master", "List", "")),
+            "No Info, COM\\x2cMA.SO;No Info, LIBVORKANE-EXAMPLE.SO.1;No Info, SEMI\\x3bCOLON.SO;No Info, VIEWER;");
 }
 
 }  // namespace

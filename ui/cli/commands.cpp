@@ -1,16 +1,12 @@
 #include "ui/cli/commands.h"
 
-#ifdef _WIN32
-#include <cstdlib>
-#else
-#include <unistd.h>
-#endif
-
-#include <ctime>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 
+#include "model/options.h"
+#include "model/profile_keys.h"
+#include "model/snapshot_entries.h"
+#include "model/texts.h"
 #include "platform/framework/input.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
@@ -18,6 +14,8 @@
 #include "platform/notice.h"
 #include "platform/quote.h"
 #include "ui/cli/diff.h"
+#include "res/ids.h"
+#include "ui/cli/host_facts.h"
 #include "ui/cli/json.h"
 #include "ui/cli/output.h"
 #include "ui/cli/page_player.h"
@@ -25,14 +23,8 @@
 namespace vk::cli {
 namespace {
 
-// Templates and control ids of the pages the commands drive.
-constexpr int kConfigDialog = 103, kCompareDialog = 111;
-constexpr int kOptionsDisplay = 1026, kOptionsCompare = 1024, kOptionsSaveAs = 1028;
-constexpr int kConfigFilter = 1017, kConfigSaveAs = 1008;
-constexpr int kCompareType = 1031, kCompareFilter = 1019, kCompareLoad = 1022, kCompareView = 1020,
-              kCompareStore = 1123;
-constexpr int kPromptFile = 1027, kPromptSection = 1028, kPromptEntry = 1029;
-constexpr int kSaveAsMaster = 1;
+using namespace vk::res;
+namespace keys = vk::model::keys;
 
 const char* const kDetailNames[] = {"date", "time", "signature", "structure", "file-version", "product-version"};
 
@@ -170,30 +162,6 @@ std::optional<int> Pick(const std::string& text, const std::vector<std::string>&
   return std::nullopt;
 }
 
-std::string HostName() {
-#ifdef _WIN32
-  const char* name = std::getenv("COMPUTERNAME");
-  return name ? name : "";
-#else
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "";
-  return name;
-#endif
-}
-
-std::string UtcNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
 // The run of the application with a player as its user. Profile writes that fail are
 // reported, as a page does not report them.
 class PlayedRun {
@@ -276,7 +244,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   std::vector<std::string> details(std::begin(kDetailNames), std::end(kDetailNames));
   auto kind = Pick(Option(a, "--details").value_or("date"), details);
   if (!kind) return UsageError(err, "snapshot", "unknown detail kind: " + *Option(a, "--details"));
-  std::vector<std::string> filters = FilterNames(kConfigDialog, kConfigFilter);
+  std::vector<std::string> filters = FilterNames(IDD_CONFIG, IDC_CONFIG_FILTER);
   auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
   if (!filter) return UsageError(err, "snapshot", "unknown file type: " + *Option(a, "--filter"));
   std::string output = Option(a, "--output").value_or("-");
@@ -291,15 +259,15 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     // Config page's SaveAs then saves Memory Files through the filter.
     return Steps{error}
         .Tab("Options")
-        .Choose(kOptionsDisplay, *kind)
-        .Select(kOptionsSaveAs, kSaveAsMaster)
+        .Choose(IDC_OPTIONS_DISPLAY, *kind)
+        .Select(IDC_OPTIONS_SAVE_AS, vk::model::kSaveMaster)
         .Tab("Config")
-        .Choose(kConfigFilter, *filter)
-        .Click(kConfigSaveAs)
+        .Choose(IDC_CONFIG_FILTER, *filter)
+        .Click(IDC_CONFIG_SAVE_AS)
         .Do([&] {
           // What the page saved, read while the program still runs.
           auto text = vk::fw::ReadProfileFile(AfxGetApp()->m_pszProfileName.c_str());
-          list = vk::ini::Document::Parse(text ? *text : "").Get("Master", "List");
+          list = vk::ini::Document::Parse(text ? *text : "").Get(keys::kMaster, keys::kList);
           return true;
         })
         .ok;
@@ -341,15 +309,6 @@ std::optional<ListPlace> FindList(const vk::ini::Document& doc, const std::vecto
   return std::nullopt;
 }
 
-// The entries of a snapshot value: the texts a ";" ends, empty ones left out.
-std::vector<std::string> ListEntries(const std::string& value) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  for (size_t end; (end = value.find(';', start)) != std::string::npos; start = end + 1)
-    if (end > start) entries.push_back(value.substr(start, end - start));
-  return entries;
-}
-
 std::string PlacesText(const std::vector<ListPlace>& places) {
   std::string text;
   for (size_t i = 0; i < places.size(); ++i)
@@ -375,7 +334,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
                                                             : "unexpected argument: " + a.operands[2]);
   std::string rule = Option(a, "--rule").value_or("1");
   if (rule != "0" && rule != "1") return UsageError(err, "compare", "the rule is 0 or 1, not " + rule);
-  std::vector<std::string> filters = FilterNames(kCompareDialog, kCompareFilter);
+  std::vector<std::string> filters = FilterNames(IDD_COMPARE, IDC_COMPARE_FILTER);
   auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
   if (!filter) return UsageError(err, "compare", "unknown file type: " + *Option(a, "--filter"));
   std::string format = Option(a, "--format").value_or("text");
@@ -383,12 +342,16 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     return UsageError(err, "compare", "the format is text or json, not " + format);
 
   // Both lists must be found before anything runs: a missing one is an error, never an
-  // empty list that would compare as "no difference".
-  std::string key = Option(a, "--key").value_or("List");
+  // empty list that would compare as "no difference". Each file is read once, here: the
+  // page loads the very text that was checked, from a copy in the run's private folder,
+  // so a file that changes meanwhile cannot pass the check with one list and be compared
+  // with another.
+  std::string key = Option(a, "--key").value_or(keys::kList);
   auto section = Option(a, "--section");
-  const char* const ownSection[] = {"Master", "Slave"};
+  const char* const ownSection[] = {keys::kMaster, keys::kSlave};
   ListPlace found[2];
   SnapshotSettings settings[2];
+  std::string texts[2];
   for (int i = 0; i < 2; ++i) {
     const std::string& file = a.operands[static_cast<size_t>(i)];
     std::vector<ListPlace> places;
@@ -397,12 +360,13 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     } else {
       places = {{"Snapshot", key}, {ownSection[i], key}};
     }
-    auto doc = ReadUserFile(file, reason);
-    if (!doc) {
+    auto read = ReadUserFile(file, reason);
+    if (!read) {
       err << "vorkane: " << vk::Printable(file) << ": " << vk::Printable(reason) << '\n';
       return 2;
     }
-    auto place = FindList(*doc, places);
+    const vk::ini::Document& doc = *read;
+    auto place = FindList(doc, places);
     if (!place) {
       err << "vorkane: " << vk::Printable(file) << ": no list at " << vk::Printable(PlacesText(places)) << '\n';
       return 2;
@@ -410,15 +374,16 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     // The page compares nothing when a list is empty or holds only its placeholder (a list
     // saved while it showed "None."): the Compared list would stay empty and the command
     // would answer "the same" for a machine it never compared.
-    std::vector<std::string> entries = ListEntries(*doc->Get(place->section, place->key));
-    if (entries.empty() || (entries.size() == 1 && entries[0] == "None.")) {
+    std::vector<std::string> entries = vk::model::SnapshotEntries(*doc.Get(place->section, place->key));
+    if (entries.empty() || (entries.size() == 1 && entries[0] == vk::model::kPlaceholder)) {
       err << "vorkane: " << vk::Printable(file) << ": the list at [" << vk::Printable(place->section) << "] "
           << vk::Printable(place->key)
           << (entries.empty() ? " is empty" : " holds only the placeholder \"None.\"") << '\n';
       return 2;
     }
     found[i] = *place;
-    settings[i] = {file, doc->Get(place->section, "Details"), doc->Get(place->section, "Filter")};
+    settings[i] = {file, doc.Get(place->section, "Details"), doc.Get(place->section, "Filter")};
+    texts[i] = doc.Serialize();
   }
   if (!Option(a, "--force"))
     if (auto why = SettingsMismatch(settings[0], settings[1])) {
@@ -428,13 +393,8 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
 
   if (!MakeHost(hooks, a, err)) return 2;
   PlayedRun run;
-  // The page reaches the two files by bare names that stand for them.
-  const char* const alias[] = {"vorkane-master.ini", "vorkane-slave.ini"};
-  for (int i = 0; i < 2; ++i) {
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(a.operands[static_cast<size_t>(i)], ec);
-    hooks.alias(alias[i], ec ? a.operands[static_cast<size_t>(i)] : absolute.string());
-  }
+  // The copies the page loads, by bare names of the private profile folder.
+  const char* const copies[] = {"vorkane-master.ini", "vorkane-slave.ini"};
 
   std::vector<std::string> shown, stored;
   int loading = 0;
@@ -445,34 +405,41 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     ++prompts;
     const ListPlace& place = found[loading];
     return Steps{error}
-        .Type(kPromptFile, alias[loading])
-        .Type(kPromptSection, place.section)
-        .Type(kPromptEntry, place.key)
+        .Type(IDC_PROFILE_FILE_NAME, copies[loading])
+        .Type(IDC_PROFILE_SECTION, place.section)
+        .Type(IDC_PROFILE_ENTRY, place.key)
         .Click(IDOK)
         .ok;
   };
   player.sheetSteps = [&](std::string& error) {
-    // A remembered file name, so the prompt opens even where the machine has no current
-    // directory to propose.
-    for (int i = 0; i < 2; ++i) AfxGetApp()->WriteProfileString(ownSection[i], "Load File", alias[i]);
+    for (int i = 0; i < 2; ++i) {
+      if (!vk::fw::WriteProfileFile(copies[i], texts[i])) {
+        error = std::string("cannot keep a copy of ") + a.operands[static_cast<size_t>(i)] + " to compare";
+        return false;
+      }
+      // A remembered file name, so the prompt opens even where the machine has no
+      // current directory to propose.
+      AfxGetApp()->WriteProfileString(ownSection[i], keys::kLoadFile, copies[i]);
+    }
     Steps steps{error};
     steps.Tab("Options");
     // The rule is the Options page's check box.
     steps.Do([&] {
-      auto* box = static_cast<CButton*>(vk::fw::FindControl(kOptionsCompare));
-      return (box->GetCheck() == 1) == (rule == "1") || vk::fw::Click(kOptionsCompare, error);
+      auto* box = static_cast<CButton*>(vk::fw::FindControl(IDC_OPTIONS_COMPARE));
+      return (box->GetCheck() == 1) == (rule == "1") || vk::fw::Click(IDC_OPTIONS_COMPARE, error);
     });
     steps.Tab("Compare");
     for (loading = 0; loading < 2 && steps.ok; ++loading)
-      steps.Select(kCompareType, 1 + loading).Click(kCompareLoad);
+      steps.Select(IDC_COMPARE_TYPE, vk::model::kListMaster + loading).Click(IDC_COMPARE_LOAD);
     if (steps.ok && prompts != 2) {
       error = "the Compare page did not ask where to load from";
       return false;
     }
-    steps.Select(kCompareType, 0).Select(kCompareFilter, *filter);
+    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Select(IDC_COMPARE_FILTER, *filter);
     if (!steps.ok) return false;
-    auto* view = static_cast<CListBox*>(vk::fw::FindControl(kCompareView));
-    auto* store = static_cast<CListBox*>(vk::fw::FindControl(kCompareStore));
+    // The page's Compared list (its store) and the visible list that shows it.
+    auto* view = static_cast<CListBox*>(vk::fw::FindControl(IDC_COMPARE_LIST));
+    auto* store = static_cast<CListBox*>(vk::fw::FindControl(IDC_COMPARE_COMPARED_STORE));
     // An empty Compared list shows the placeholder, which is no entry.
     if (store->GetCount() > 0) {
       for (int i = 0; i < view->GetCount(); ++i) shown.push_back(view->ItemText(i));
@@ -496,15 +463,33 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
   return stored.empty() ? 0 : 1;
 }
 
+// The commands, by the word that names them.
+struct Command {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
+             std::ostream& err);
+};
+constexpr Command kCommands[] = {
+    {"snapshot", Snapshot},
+    {"compare", Compare},
+    {"diff", [](const std::vector<std::string>& args, const CommandHooks&, std::ostream& out,
+                std::ostream& err) { return Diff(args, out, err); }},
+};
+
 }  // namespace
 
-bool IsCommand(const std::string& word) { return word == "snapshot" || word == "compare" || word == "diff"; }
+bool IsCommand(const std::string& word) {
+  for (const Command& c : kCommands)
+    if (word == c.name) return true;
+  return false;
+}
 
 int RunCommand(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
                std::ostream& err) {
   if (args.empty()) return 2;
-  if (args[0] == "diff") return Diff(args, out, err);
-  return args[0] == "snapshot" ? Snapshot(args, hooks, out, err) : Compare(args, hooks, out, err);
+  for (const Command& c : kCommands)
+    if (args[0] == c.name) return c.run(args, hooks, out, err);
+  return 2;
 }
 
 }  // namespace vk::cli

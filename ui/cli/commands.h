@@ -18,9 +18,6 @@ struct CommandHooks {
   // whose bare profile names live in a private folder of this run; false with the reason
   // to print (a scenario's `file:line: reason`). It stays for the rest of the run.
   std::function<bool(const std::string& scenario, std::string& error)> makeHost;
-  // Makes a bare profile name stand for a file of the real file system, so a page can be
-  // pointed at a file the user named, whatever the machine's own paths are.
-  std::function<void(const std::string& bareName, const std::string& path)> alias;
   // Runs the application on that host with `frontEnd` as its user, in a run session of
   // its own: the sheet opens, the front end plays the user, the sheet closes.
   std::function<void(vk::fw::FrontEnd& frontEnd)> runApplication;

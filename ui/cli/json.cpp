@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/snapshot_entries.h"
+
 namespace vk::cli {
 namespace {
 
@@ -83,6 +85,8 @@ std::string EntryJson(const std::string& entry) {
     size_t start = entry.find_first_not_of(' ', comma + 1);
     name = start == std::string::npos ? "" : entry.substr(start);
   }
+  // The name the entry was stored for: a long name's ";", "," and backslash come back.
+  name = vk::model::UnescapeListName(name);
   return "{\"entry\": " + JsonString(entry) + ", \"detail\": " + JsonString(detail) + ", \"name\": " +
          JsonString(name) + "}";
 }

@@ -12,7 +12,7 @@ std::string JsonString(const std::string& text);
 
 // One Compared entry as {"entry": ..., "detail": ..., "name": ...}: the stored entry, the
 // text before its first comma (empty without one) and the text after it, leading blanks
-// dropped (the whole entry without a comma).
+// dropped (the whole entry without a comma), with the escapes of a long name undone.
 std::string EntryJson(const std::string& entry);
 
 }  // namespace vk::cli

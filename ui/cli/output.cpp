@@ -3,24 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ini/atomic_file.h"
-
 namespace vk::cli {
 
 std::optional<vk::ini::Document> ReadUserFile(const std::string& path, std::string& reason) {
-  std::string text;
   errno = 0;
-  switch (vk::ini::detail::ReadWholeFile(path, text)) {
-    case vk::ini::detail::ReadStatus::kOk:
-      return vk::ini::Document::Parse(text);
-    case vk::ini::detail::ReadStatus::kMissing:
-      reason = std::strerror(ENOENT);
-      return std::nullopt;
-    case vk::ini::detail::ReadStatus::kError:
-    case vk::ini::detail::ReadStatus::kUnchanged:  // not asked for here
-      reason = errno != 0 ? std::strerror(errno) : "not a regular file";
-      return std::nullopt;
-  }
+  if (auto text = vk::ini::ReadFile(path)) return vk::ini::Document::Adopt(std::move(*text));
+  reason = errno != 0 ? std::strerror(errno) : "not a regular file";
   return std::nullopt;
 }
 
