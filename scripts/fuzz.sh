@@ -3,14 +3,14 @@
 # UndefinedBehaviorSanitizer) and runs them on their seed corpora.
 #   scripts/fuzz.sh TARGET SECONDS   one target, for example: scripts/fuzz.sh ini 600
 #   scripts/fuzz.sh all SECONDS      every target at once, each for SECONDS
-# Targets: ini scenario version snapshot decoder maps command_line commands.
+# Targets: ini scenario version snapshot decoder maps command_line commands build_id.
 # Inputs that reach new code go to build/fuzz/corpus/TARGET, not into the tree. A crash
 # (a memory fault or a broken invariant) fails the run and leaves its input in
 # build/fuzz/crashes; once the fault is fixed, copy that input into
 # tests/fuzz/corpus/TARGET, where every later run replays it first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-targets=(ini scenario version snapshot decoder maps command_line commands)
+targets=(ini scenario version snapshot decoder maps command_line commands build_id)
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS (targets: ${targets[*]})" >&2
   exit 2
