@@ -42,6 +42,24 @@ std::string FormatVersionInfo(int kind, const VS_FIXEDFILEINFO& info) {
   }
 }
 
+const char* HostDetailItem(int kind) {
+  switch (kind) {
+    case kDetailPackageVersion: return "Package Version";
+    case kDetailPackage: return "Package";
+    case kDetailBuildId: return "Build ID";
+    default: return nullptr;
+  }
+}
+
+const char* HostDetailName(int kind) {
+  switch (kind) {
+    case kDetailPackageVersion: return "package-version";
+    case kDetailPackage: return "package";
+    case kDetailBuildId: return "build-id";
+    default: return nullptr;
+  }
+}
+
 bool VersionBlockFits(const void* block, size_t size) {
   const auto* p = static_cast<const unsigned char*>(block);
   return size >= 4 && static_cast<size_t>(p[0] | (p[1] << 8)) <= size;

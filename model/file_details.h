@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/host_details.h"
 #include "platform/records.h"
 #include "platform/types.h"
 
@@ -19,6 +20,16 @@ enum DetailKind : int {
   kDetailFileVersion = 4,
   kDetailProductVersion = 5,
 };
+
+// Kinds some live hosts add after the six (only where the host answers them): their
+// numbers are in platform/host_details.h.
+using vk::kDetailBuildId;
+using vk::kDetailPackage;
+using vk::kDetailPackageVersion;
+
+// The Options item and the command-line name of a host's kind; null for another number.
+const char* HostDetailItem(int kind);
+const char* HostDetailName(int kind);
 
 // True for the kinds read from the version resource (2 and above).
 constexpr bool IsVersionDetail(int kind) { return kind >= kDetailSignature; }

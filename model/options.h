@@ -1,7 +1,9 @@
 // The Options values and what the pages make of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/profile_keys.h"
 
@@ -16,6 +18,20 @@ constexpr int16_t ValueOfCheck(int check) { return check == 1 ? 1 : 0; }
 // What [Options] Display stores for the Display list's selection: 0 when the list has no
 // items or no selection (`selection` -1).
 constexpr int DisplayValueOf(int count, int selection) { return count > 0 && selection >= 0 ? selection : 0; }
+
+// The Display list holds the six kinds, then the kinds its host adds (`extra`, in order):
+// the item of a stored value (-1 for none), and the value of an item. A list without
+// extra items maps each to itself.
+inline int DisplayItemOf(int value, const std::vector<int>& extra) {
+  if (value < 6) return value;
+  for (size_t i = 0; i < extra.size(); ++i)
+    if (extra[i] == value) return 6 + static_cast<int>(i);
+  return extra.empty() ? value : -1;
+}
+inline int DisplayKindOf(int item, const std::vector<int>& extra) {
+  if (item >= 6 && static_cast<size_t>(item - 6) < extra.size()) return extra[static_cast<size_t>(item - 6)];
+  return item;
+}
 
 // Where SaveAs writes, as [Options] SaveAs stores it.
 enum SaveTarget : int { kSaveConfiguration = 0, kSaveMaster = 1, kSaveSlave = 2 };

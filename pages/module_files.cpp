@@ -59,6 +59,8 @@ CString FileDetailsOf(const CString& fileName) {
 
 CString FileDetailsOf(const CString& fileName, int kind) {
   CString path = ModulePathOf(fileName);
+  // A kind the host adds after the six is the host's to answer.
+  if (HostAnswersDetail(kind)) return CString(vk::System().ExtraFileDetail(kind, path.str()).value_or(kNoInfo));
   if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, path);
   int file = vk::System().DosOpen(path.str());
   if (file < 0) return kNoInfo;
@@ -67,6 +69,13 @@ CString FileDetailsOf(const CString& fileName, int kind) {
   vk::System().DosClose(file);
   if (!stamped) return kNoInfo;
   return CString(vk::model::FormatStampDetail(kind, date, time));
+}
+
+bool HostAnswersDetail(int kind) {
+  if (kind >= 0 && kind <= vk::model::kDetailProductVersion) return false;
+  for (int k : vk::System().ExtraDetailKinds())
+    if (k == kind) return true;
+  return false;
 }
 
 CString VersionTextOf(int kind, const CString& path) {

@@ -21,5 +21,8 @@ CString FileDetailsOf(const CString& fileName);
 // The same for a details kind the caller has read (once for a whole command).
 CString FileDetailsOf(const CString& fileName, int kind);
 
+// True for a details kind after the six that this host answers.
+bool HostAnswersDetail(int kind);
+
 // A version detail of the file at `path`, "No Info." when it has none or it cannot be read.
 CString VersionTextOf(int kind, const CString& path);

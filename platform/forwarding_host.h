@@ -47,6 +47,13 @@ class ForwardingHost : public SystemServices {
   BOOL PostMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return inner_.PostMessage(w, m, wp, lp); }
   LRESULT SendMessage(HWND_ID w, UINT m, WPARAM wp, LPARAM lp) override { return inner_.SendMessage(w, m, wp, lp); }
   BOOL SetWindowText(HWND_ID w, const std::string& text) override { return inner_.SetWindowText(w, text); }
+  std::vector<int> ExtraDetailKinds() const override { return inner_.ExtraDetailKinds(); }
+  std::optional<std::string> ExtraFileDetail(int kind, const std::string& path) override {
+    return inner_.ExtraFileDetail(kind, path);
+  }
+  std::vector<int> ExtraFilterKinds() const override { return inner_.ExtraFilterKinds(); }
+  std::optional<ModuleFacts> DescribeModule(HMODULE m) override { return inner_.DescribeModule(m); }
+  std::optional<std::vector<ModuleHolder>> ModuleHolders(HMODULE m) override { return inner_.ModuleHolders(m); }
   void AnsiUpper(std::string& text) override { inner_.AnsiUpper(text); }
   void AnsiLower(std::string& text) override { inner_.AnsiLower(text); }
   bool FileNamesKeepCase() const override { return inner_.FileNamesKeepCase(); }

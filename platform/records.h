@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -51,6 +52,18 @@ struct TaskDescription {
   HTASK id = 0;             // the task's handle: the process id on a live machine
   std::string owner;        // the account it runs as; empty where the machine has none
   std::string commandLine;  // its arguments separated by blanks, as the host has them
+};
+
+// What a live host knows about a loaded module beyond its record.
+struct ModuleFacts {
+  std::vector<std::string> marks;  // "deleted", "replaced", "rewritten"
+  std::string mountNamespace;      // where the file was read: "mnt:[N]", then the container
+};
+
+// A process that has a module loaded.
+struct ModuleHolder {
+  TaskDescription task;
+  std::string mountNamespace;
 };
 
 }  // namespace vk

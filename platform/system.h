@@ -72,6 +72,22 @@ class SystemServices {
   virtual LRESULT SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual BOOL SetWindowText(HWND_ID window, const std::string& text) = 0;
 
+  // Details beyond the classic six that this host can answer (platform/host_details.h),
+  // in the order its Options list offers them after the six; and the detail text of such
+  // a kind for a loaded module's file, nothing when the file has none.
+  virtual std::vector<int> ExtraDetailKinds() const { return {}; }
+  virtual std::optional<std::string> ExtraFileDetail(int kind, const std::string& path) { return std::nullopt; }
+  // File types beyond the classic filter items that this host's filter lists offer
+  // after them (platform/host_details.h).
+  virtual std::vector<int> ExtraFilterKinds() const { return {}; }
+
+  // What a live host knows about a module of the current walk beyond its record: marks
+  // on the loaded file ("deleted", "replaced", "rewritten") and the mount namespace it
+  // was read in. Nothing where the host cannot tell.
+  virtual std::optional<ModuleFacts> DescribeModule(HMODULE module) { return std::nullopt; }
+  // The processes that have the module loaded; nothing where the host cannot tell.
+  virtual std::optional<std::vector<ModuleHolder>> ModuleHolders(HMODULE module) { return std::nullopt; }
+
   // The host's case mapping, in place.
   virtual void AnsiUpper(std::string& text) = 0;
   virtual void AnsiLower(std::string& text) = 0;

@@ -112,6 +112,7 @@ const LinuxMachine::ModuleIndex& LinuxMachine::IndexOf(const std::shared_ptr<con
     HMODULE h = snap->modules[i].handle;
     index_.byName[AsciiUpper(table_.Name(h))].push_back(i);
     index_.byFile.try_emplace(AsciiUpper(table_.FileName(h)), i);
+    index_.byPath.try_emplace(table_.Path(h), i);
   }
   return index_;
 }
@@ -319,9 +320,11 @@ std::vector<std::string> LinuxMachine::TakeLog() {
 
 // ---- version resources ----
 
-bool LinuxMachine::LoadVersion(const std::string& path) {
+bool LinuxMachine::LoadVersion(const std::string& modulePath) {
   VersionCache& c = *version_;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // The loaded image, which may no longer be the file at the path.
+  std::string path = ImagePath(modulePath);
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     c.path.clear();
     return false;
@@ -382,7 +385,10 @@ size_t LinuxMachine::GlobalSize(HGLOBAL mem) { return memory_.Size(mem); }
 
 // ---- DOS file services ----
 
-int LinuxMachine::DosOpen(const std::string& path) {
+int LinuxMachine::DosOpen(const std::string& modulePath) {
+  // The loaded image, which may no longer be the file at the path.
+  std::string path = ImagePath(modulePath);
+  if (path.empty()) return -1;
   // Non-blocking, so that a FIFO in a module list cannot hang the program on open.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return -1;

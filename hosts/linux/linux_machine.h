@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/linux/environment.h"
+#include "hosts/linux/package_index.h"
 #include "hosts/linux/process_control.h"
 #include "hosts/linux/proc_scan.h"
 #include "platform/call_log.h"
@@ -29,6 +30,9 @@ struct LinuxMachineOptions {
   // The program's manual page: a file (docs/vorkane.1 in the source or install folder), or
   // the name of an installed page.
   std::string manualPage;
+  // The package database of this machine's own files (a process in another mount
+  // namespace is looked up in the one under its root).
+  std::string packageDatabase = "/var/lib/dpkg";
 };
 
 class LinuxMachine : public SystemServices, public CallLog {
@@ -73,6 +77,11 @@ class LinuxMachine : public SystemServices, public CallLog {
   BOOL PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL SetWindowText(HWND_ID window, const std::string& text) override;
+
+  std::vector<int> ExtraDetailKinds() const override;
+  std::optional<std::string> ExtraFileDetail(int kind, const std::string& path) override;
+  std::optional<ModuleFacts> DescribeModule(HMODULE module) override;
+  std::optional<std::vector<ModuleHolder>> ModuleHolders(HMODULE module) override;
 
   void AnsiUpper(std::string& text) override;
   void AnsiLower(std::string& text) override;
@@ -121,13 +130,25 @@ class LinuxMachine : public SystemServices, public CallLog {
     const Snapshot* of = nullptr;
     std::unordered_map<std::string, std::vector<size_t>> byName;
     std::unordered_map<std::string, size_t> byFile;  // the first module of each file name
+    std::unordered_map<std::string, size_t> byPath;  // the first module of each path
   };
   std::shared_ptr<const Snapshot> Current();
   const ModuleIndex& IndexOf(const std::shared_ptr<const Snapshot>& snap);
   void DropSnapshot() {
     actionSnapshot_.reset();
     odbcView_.reset();
+    packages_.clear();
   }
+  // The module of the latest walk shown under `path` (the first, when several builds of a
+  // file are loaded); null when none is.
+  const ModuleTable::Entry* EntryOfPath(const std::string& path);
+  // Where the loaded image of the module at `path` is read: the path itself, the path
+  // under the root of a process in another mount namespace, or the mapping itself when
+  // the file at the path is another one; empty when it cannot be reached.
+  std::string ImagePath(const std::string& path);
+  // The package index for the module's files (this machine's, or its process's root's),
+  // built once per action; null when there is no database.
+  const PackageIndex* PackagesFor(const ModuleTable::Entry* entry);
   void FillModule(const Snapshot& snap, size_t index, MODULEENTRY& entry) const;
 
   UINT StartProgram(const std::vector<std::string>& words);
@@ -170,6 +191,8 @@ class LinuxMachine : public SystemServices, public CallLog {
   std::shared_ptr<const Snapshot> moduleWalk_;
   std::shared_ptr<const Snapshot> indexed_;  // the snapshot `index_` describes
   ModuleIndex index_;
+  // Package indexes of this action, by the root they describe ("" for ours).
+  std::unordered_map<std::string, std::shared_ptr<const PackageIndex>> packages_;
   // The ODBC view composed in this action: one action reads odbc.ini once.
   std::shared_ptr<const std::string> odbcView_;
 

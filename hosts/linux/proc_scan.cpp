@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "hosts/linux/mount_namespace.h"
 #include "hosts/linux/names.h"
 #include "platform/util.h"
 
@@ -72,17 +75,22 @@ std::string InMapsForm(std::string_view path) {
   return out;
 }
 
-ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
-  auto it = index_.find(path);
+ModuleTable::Entry& ModuleTable::Intern(std::string_view key) {
+  auto it = index_.find(key);
   if (it != index_.end()) return entries_.at(it->second);
   HMODULE h = next_++;
   Entry& e = entries_[h];
   e.handle = h;
-  e.path.assign(path);
+  e.key.assign(key);
+  SetPath(e, e.key);
+  index_.emplace(std::string_view(e.key), h);
+  return e;
+}
+
+void ModuleTable::SetPath(Entry& e, std::string path) {
+  e.path = std::move(path);
   e.name = ModuleNameOf(e.path);
   e.fileName = FileNameOf(e.path);
-  index_.emplace(std::string_view(e.path), h);
-  return e;
 }
 
 void ModuleTable::Sweep(uint64_t oldestScan) {
@@ -91,7 +99,7 @@ void ModuleTable::Sweep(uint64_t oldestScan) {
       ++it;
       continue;
     }
-    index_.erase(std::string_view(it->second.path));
+    index_.erase(std::string_view(it->second.key));
     it = entries_.erase(it);
   }
 }
@@ -223,16 +231,84 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   // The kernel lists processes by pid; a canned tree comes in any order.
   std::sort(pids_.begin(), pids_.end());
 
+  // The mount namespace this program reads the file system in; a process in another
+  // one sees other files at the same paths.
+  std::string ownNamespace;
+  ReadLinkAt(rootFd.get(), "self/ns/mnt", ownNamespace);
+  long hz = ::sysconf(_SC_CLK_TCK);
+  if (hz <= 0) hz = 100;
+  timespec wall{};
+  ::clock_gettime(CLOCK_REALTIME, &wall);
+  const int64_t bootTime = static_cast<int64_t>(wall.tv_sec) - static_cast<int64_t>(snap.takenAt / static_cast<uint64_t>(hz));
+
+  int pidDir = -1;
+  int currentPid = 0;
+  bool foreign = false;
+  std::string mountNamespace;
+  std::optional<std::optional<int64_t>> started;  // the current process's start, once read
+  std::string key;
+  auto statAt = [&](const std::string& relative, bool throughRoot) -> std::optional<FileIdentity> {
+    struct stat st;
+    int r;
+    if (throughRoot) {
+      std::string inRoot = "root" + relative;
+      r = ::fstatat(pidDir, inRoot.c_str(), &st, 0);
+    } else {
+      r = ::stat(relative.c_str(), &st);
+    }
+    if (r != 0) return std::nullopt;
+    return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<int64_t>(st.st_mtim.tv_sec)};
+  };
   // Records a module for the current process: counted once per process however many
-  // of its mappings name the file.
-  auto note = [&](std::string_view path) {
-    ModuleTable::Entry& e = table.Intern(path);
+  // of its mappings name the file. The first process of a scan to map it decides what
+  // file it is (see loaded_image.h).
+  auto note = [&](std::string_view path, const MappingFields* fields) {
+    std::string_view lookup = path;
+    if (foreign) {
+      key.assign(mountNamespace);
+      key += '\0';
+      key.append(path);
+      lookup = key;
+    }
+    ModuleTable::Entry& e = table.Intern(lookup);
     if (e.countedBy == processSerial_) return;
     e.countedBy = processSerial_;
     if (e.lastScan != scanSerial_) {
       e.lastScan = scanSerial_;
       e.slot = static_cast<uint32_t>(snap.modules.size());
       snap.modules.push_back({e.handle, 1});
+      MappingFields mapped;
+      if (fields) mapped = *fields;
+      ImageProbe probe;
+      probe.statPath = [&](const std::string& p) { return statAt(p, foreign); };
+      probe.statImage = [&]() -> std::optional<FileIdentity> {
+        std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
+        struct stat st;
+        if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
+        return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                            static_cast<int64_t>(st.st_mtim.tv_sec)};
+      };
+      probe.processStart = [&]() -> std::optional<int64_t> {
+        if (!started) {
+          std::vector<char> buf(1024);
+          size_t n;
+          started.emplace();
+          if (ReadWholeAt(pidDir, "stat", buf, n)) {
+            if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
+              *started = bootTime + static_cast<int64_t>(*ticks / static_cast<uint64_t>(hz));
+          }
+        }
+        return *started;
+      };
+      probe.earliestStart = bootTime;
+      ImageJudgement j = JudgeMapping(path, mapped, probe);
+      if (j.path != e.path) ModuleTable::SetPath(e, std::move(j.path));
+      e.mark = j.mark;
+      e.pid = currentPid;
+      e.range = fields ? std::string(fields->range) : std::string();
+      e.foreign = foreign;
+      e.mountNamespace = mountNamespace;
     } else {
       ++snap.modules[e.slot].processes;
     }
@@ -253,10 +329,26 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
 
     ++processSerial_;
-    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe);
+    pidDir = pidFd.get();
+    currentPid = pid;
+    started.reset();
+    if (!ReadLinkAt(pidDir, "ns/mnt", mountNamespace)) mountNamespace.clear();
+    foreign = !ownNamespace.empty() && !mountNamespace.empty() && mountNamespace != ownNamespace;
+    if (foreign) {
+      auto label = containers_.find(mountNamespace);
+      if (label == containers_.end()) {
+        std::string container;
+        size_t n;
+        if (ReadWholeAt(pidDir, "cgroup", cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));
+        label = containers_.emplace(mountNamespace, container).first;
+      }
+      if (!label->second.empty()) mountNamespace += " " + label->second;
+    }
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr);
     ExecutableMappings mappings(std::string_view(buffer_.data(), length));
     std::string_view path;
-    while (mappings.Next(path)) note(path);
+    MappingFields fields;
+    while (mappings.Next(path, &fields)) note(path, &fields);
 
     TaskInfo& task = snap.tasks.emplace_back();
     task.pid = pid;

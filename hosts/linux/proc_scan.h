@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hosts/linux/loaded_image.h"
 #include "platform/types.h"
 
 namespace vk::linuxhost {
@@ -23,9 +24,20 @@ class ModuleTable {
  public:
   struct Entry {
     HMODULE handle = 0;
-    std::string path;
+    // The table's key: the maps path, after the mount namespace it was read in when that
+    // is not ours (the same path there is another file).
+    std::string key;
+    std::string path;           // as shown: without the kernel's deletion mark
     std::string name;           // module name
     std::string_view fileName;  // into path
+    // What the last scan that reported the path found out about the loaded file: its mark,
+    // the first process that maps it (whose root and map_files reach the loaded image), that
+    // mapping's address range, and whether that process lives in another mount namespace.
+    ImageMark mark = ImageMark::kNone;
+    int pid = 0;
+    std::string range;
+    bool foreign = false;
+    std::string mountNamespace;  // "mnt:[N]", and the container it belongs to where known
     // The scanner's bookkeeping: the process that last counted the path, the last scan
     // that reported it and its place in that scan's snapshot.
     uint64_t countedBy = 0;
@@ -33,9 +45,16 @@ class ModuleTable {
     uint32_t slot = 0;
   };
 
-  Entry& Intern(std::string_view path);
+  // The entry of `key`, made with the key as its path when new.
+  Entry& Intern(std::string_view key);
+  // Shows the entry under another path (its name follows).
+  static void SetPath(Entry& e, std::string path);
   size_t size() const { return entries_.size(); }
   bool Valid(HMODULE h) const { return entries_.count(h) > 0; }
+  const Entry* Find(HMODULE h) const {
+    auto it = entries_.find(h);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
   const std::string& Path(HMODULE h) const { return entries_.at(h).path; }
   const std::string& Name(HMODULE h) const { return entries_.at(h).name; }
   std::string_view FileName(HMODULE h) const { return entries_.at(h).fileName; }
@@ -96,7 +115,9 @@ class ExecutableMappings {
  public:
   explicit ExecutableMappings(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-  bool Next(std::string_view& path) {
+  bool Next(std::string_view& path) { return Next(path, nullptr); }
+  // The same, with the mapping's address range, device and inode.
+  bool Next(std::string_view& path, MappingFields* fields) {
     while (p_ < end_) {
       const char* line = p_;
       const char* eol = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end_ - line)));
@@ -108,15 +129,32 @@ class ExecutableMappings {
       // address perms offset dev inode [path]
       const char* q = static_cast<const char*>(std::memchr(line, ' ', static_cast<size_t>(eol - line)));
       if (!q || eol - q < 5 || q[3] != 'x') continue;
+      const char* range = line;
+      size_t rangeLength = static_cast<size_t>(q - line);
       q += 5;  // past " rwxp"
-      for (int field = 0; field < 3; ++field) {  // offset, dev, inode
+      std::string_view field[3];  // offset, dev, inode
+      for (auto& f : field) {
         while (q < eol && *q == ' ') ++q;
+        const char* from = q;
         while (q < eol && *q != ' ') ++q;
+        f = std::string_view(from, static_cast<size_t>(q - from));
       }
       while (q < eol && *q == ' ') ++q;
       if (q == eol || *q != '/') continue;  // anonymous memory, [vdso], [vsyscall], ...
       path = std::string_view(q, static_cast<size_t>(eol - q));
       if (IsAnonymousMemory(path)) continue;
+      if (fields) {
+        fields->range = std::string_view(range, rangeLength);
+        if (!ParseMapsDevice(field[1], fields->major, fields->minor)) fields->major = fields->minor = 0;
+        fields->inode = 0;
+        for (char c : field[2]) {
+          if (c < '0' || c > '9' || fields->inode > (UINT64_MAX - 9) / 10) {
+            fields->inode = 0;
+            break;
+          }
+          fields->inode = fields->inode * 10 + static_cast<uint64_t>(c - '0');
+        }
+      }
       return true;
     }
     return false;
@@ -145,6 +183,8 @@ class ProcScanner {
   std::vector<int> pids_;
   uint64_t processSerial_ = 0;
   uint64_t scanSerial_ = 0;
+  // The container each foreign mount namespace seen belongs to ("" for none known).
+  std::unordered_map<std::string, std::string> containers_;
 };
 
 // Reads all of `name` relative to the directory `dir` into `buffer` (grown as needed),

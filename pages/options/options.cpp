@@ -2,8 +2,10 @@
 // every show-window message, and every change is written back at once.
 #include "pages/options/options.h"
 
+#include "model/file_details.h"
 #include "model/options.h"
 #include "pages/shared.h"
+#include "platform/system.h"
 #include "res/ids.h"
 
 using namespace vk::res;
@@ -26,6 +28,14 @@ END_MESSAGE_MAP()
 
 void COptions::DoDataExchange(CDataExchange* dx) { CPropertyPage::DoDataExchange(dx); }
 
+// The details a host adds after the six follow them in the Display list.
+BOOL COptions::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  for (int kind : vk::System().ExtraDetailKinds())
+    if (const char* item = vk::model::HostDetailItem(kind)) Combo(IDC_OPTIONS_DISPLAY)->AddString(item);
+  return TRUE;
+}
+
 // Both showing and hiding reload the controls; the page keeps no show toggle.
 void COptions::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
@@ -33,7 +43,8 @@ void COptions::OnShowWindow(BOOL show, UINT status) {
   Combo(IDC_OPTIONS_PRINT_TO)->SetCurSel(0);
   // A stored value that is no index of its list leaves that list without a selection.
   CComboBox* display = Combo(IDC_OPTIONS_DISPLAY);
-  if (display->GetCount() > 0) display->SetCurSel(GetProfileInt(keys::kDisplay));
+  if (display->GetCount() > 0)
+    display->SetCurSel(vk::model::DisplayItemOf(GetProfileInt(keys::kDisplay), vk::System().ExtraDetailKinds()));
   Combo(IDC_OPTIONS_SAVE_AS)->SetCurSel(GetProfileInt(keys::kSaveAs));
   Combo(IDC_OPTIONS_PRINT_TO)->SetCurSel(GetProfileInt(keys::kPrintTo));
   m_nConfirm = static_cast<int16_t>(GetProfileInt(keys::kConfirm));
@@ -71,7 +82,8 @@ void COptions::OnClickCompare() { m_nCompare = ReadCheck(IDC_OPTIONS_COMPARE, ke
 void COptions::OnSelchangeDisplay() {
   CComboBox* display = Combo(IDC_OPTIONS_DISPLAY);
   int count = display->GetCount();
-  int value = vk::model::DisplayValueOf(count, count > 0 ? display->GetCurSel() : CB_ERR);
+  int value = vk::model::DisplayKindOf(vk::model::DisplayValueOf(count, count > 0 ? display->GetCurSel() : CB_ERR),
+                                       vk::System().ExtraDetailKinds());
   WriteProfileInt(keys::kDisplay, value);
   UpdateWindow();
 }

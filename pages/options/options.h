@@ -21,6 +21,7 @@ class COptions : public CPropertyPage {
  protected:
   // The page exchanges no data: every control is bound to its key.
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
 
   void OnShowWindow(BOOL show, UINT status);
   void OnDestroy();

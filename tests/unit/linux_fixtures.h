@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,10 +68,22 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One maps line as the kernel writes it.
-inline std::string MapLine(const std::string& perms, const std::string& path = "", unsigned long inode = 1234) {
-  std::string line = "7f5e3c200000-7f5e3c228000 " + perms + " 00028000 08:01 " + std::to_string(inode);
-  if (!path.empty()) line += std::string(26 - std::to_string(inode).size(), ' ') + path;
+// One maps line as the kernel writes it. Without an inode, a file that exists is given
+// its own device and inode (the host compares them with the file at the path), any other
+// path a made-up one.
+inline std::string MapLine(const std::string& perms, const std::string& path = "", long inode = -1) {
+  char dev[16] = "08:01";
+  if (inode < 0) {
+    struct stat st;
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+      std::snprintf(dev, sizeof dev, "%02x:%02x", ::major(st.st_dev), ::minor(st.st_dev));
+      inode = static_cast<long>(st.st_ino);
+    } else {
+      inode = 1234;
+    }
+  }
+  std::string line = "7f5e3c200000-7f5e3c228000 " + perms + " 00028000 " + dev + " " + std::to_string(inode);
+  if (!path.empty()) line += std::string(26 - std::min<size_t>(25, std::to_string(inode).size()), ' ') + path;
   return line + "\n";
 }
 

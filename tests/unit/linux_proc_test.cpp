@@ -146,7 +146,7 @@ TEST_F(LinuxCannedWalk, ModulesInOrderOfFirstAppearanceWithUsageCounts) {
       {"SYSTEMD", "/usr/lib/systemd/systemd", 1, 1},
       {"LIBC", "/usr/lib/x86_64-linux-gnu/libc.so.6", 3, 2},
       {"BASH", "/usr/bin/bash", 2, 3},
-      {"LIBOLD", "/usr/lib/libold.so.1 (deleted)", 1, 4},
+      {"LIBOLD", "/usr/lib/libold.so.1", 1, 4},
       {"WINE64-PRELOADER", "/usr/bin/wine64-preloader", 1, 5},
       {"NOTEPAD", "/home/u/.wine/drive_c/windows/notepad.exe", 1, 6},
   };

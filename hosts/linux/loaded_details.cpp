@@ -1,0 +1,155 @@
+// What the live host knows of a loaded module beyond its record: where its loaded image is
+// read, its package, its build id, its marks and the processes that hold it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hosts/linux/elf_build_id.h"
+#include "hosts/linux/linux_machine.h"
+#include "hosts/linux/loaded_image.h"
+#include "platform/host_details.h"
+#include "platform/util.h"
+
+namespace vk::linuxhost {
+
+namespace {
+
+// The maps path a table key stands for (after the namespace, when it names one).
+std::string_view RawPathOf(const ModuleTable::Entry& e) {
+  std::string_view key = e.key;
+  size_t nul = key.find('\0');
+  return nul == std::string_view::npos ? key : key.substr(nul + 1);
+}
+
+// "mnt:[N]" without the container's label.
+std::string_view NamespaceIdOf(std::string_view text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
+const ModuleTable::Entry* LinuxMachine::EntryOfPath(const std::string& path) {
+  std::shared_ptr<const Snapshot> snap = indexed_ ? indexed_ : (moduleWalk_ ? moduleWalk_ : actionSnapshot_);
+  if (!snap || path.empty()) return nullptr;
+  const ModuleIndex& index = IndexOf(snap);
+  auto it = index.byPath.find(path);
+  if (it == index.byPath.end()) return nullptr;
+  return table_.Find(snap->modules[it->second].handle);
+}
+
+std::string LinuxMachine::ImagePath(const std::string& path) {
+  const ModuleTable::Entry* e = EntryOfPath(path);
+  if (!e) return path;
+  std::string process = options_.procRoot + "/" + std::to_string(e->pid);
+  if (e->mark == ImageMark::kDeleted || e->mark == ImageMark::kReplaced) {
+    // Never the newer file at the path: the mapping itself, or nothing.
+    return process + (e->range.empty() ? std::string("/exe") : "/map_files/" + e->range);
+  }
+  if (e->foreign) return process + "/root" + FromMapsForm(RawPathOf(*e));
+  return FromMapsForm(path);
+}
+
+const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
+  std::string root = e && e->foreign ? options_.procRoot + "/" + std::to_string(e->pid) + "/root" : std::string();
+  // One index per mount namespace: every process in it shares the root.
+  std::string key = e && e->foreign ? std::string(NamespaceIdOf(e->mountNamespace)) : std::string();
+  auto it = packages_.find(key);
+  if (it != packages_.end()) return it->second.get();
+  std::shared_ptr<const PackageIndex> index;
+  if (root.empty()) {
+    struct stat st;
+    if (::stat((options_.packageDatabase + "/status").c_str(), &st) == 0)
+      index = ReadDpkgIndex(DpkgDatabase{options_.packageDatabase, HasMergedUsr("")});
+  } else {
+    index = OpenPackageIndex(root);
+  }
+  return packages_.emplace(key, std::move(index)).first->second.get();
+}
+
+std::vector<int> LinuxMachine::ExtraDetailKinds() const {
+  std::vector<int> kinds;
+  struct stat st;
+  if (::stat((options_.packageDatabase + "/status").c_str(), &st) == 0) {
+    kinds.push_back(kDetailPackageVersion);
+    kinds.push_back(kDetailPackage);
+  }
+  kinds.push_back(kDetailBuildId);
+  return kinds;
+}
+
+std::optional<std::string> LinuxMachine::ExtraFileDetail(int kind, const std::string& path) {
+  const std::optional<std::string> none;
+  switch (kind) {
+    case kDetailPackageVersion:
+    case kDetailPackage: {
+      if (path.empty()) return none;
+      const ModuleTable::Entry* e = EntryOfPath(path);
+      const PackageIndex* index = PackagesFor(e);
+      const PackageOwner* owner = index ? index->Owner(FromMapsForm(path)) : nullptr;
+      if (!owner) return none;
+      if (kind == kDetailPackage) return owner->package + "\t";
+      // The database describes the file now at the path; a process that loaded an older
+      // one runs a build whose version it no longer knows.
+      if (e && e->mark != ImageMark::kNone) return none;
+      if (owner->version.empty()) return none;
+      return owner->version + "\t";
+    }
+    case kDetailBuildId: {
+      std::string image = path.empty() ? std::string() : ImagePath(path);
+      if (image.empty()) return none;
+      int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return none;
+      vk::util::UniqueFd file(fd);
+      struct stat st;
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return none;
+      std::optional<std::string> id = ElfBuildIdOfFile(fd);
+      return id ? *id + "\t" : none;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<ModuleFacts> LinuxMachine::DescribeModule(HMODULE module) {
+  const ModuleTable::Entry* e = table_.Find(module);
+  if (!e) return std::nullopt;
+  ModuleFacts facts;
+  if (e->mark != ImageMark::kNone) facts.marks.push_back(ImageMarkName(e->mark));
+  facts.mountNamespace = e->mountNamespace;
+  return facts;
+}
+
+std::optional<std::vector<ModuleHolder>> LinuxMachine::ModuleHolders(HMODULE module) {
+  const ModuleTable::Entry* found = table_.Find(module);
+  if (!found) return std::nullopt;
+  const ModuleTable::Entry e = *found;  // the walks below may sweep the table
+  std::string_view raw = RawPathOf(e);
+  std::string_view wantedNs = NamespaceIdOf(e.mountNamespace);
+  std::shared_ptr<const Snapshot> snap = Current();
+  std::vector<ModuleHolder> holders;
+  std::vector<char> buffer;
+  std::string link;
+  for (const TaskInfo& task : snap->tasks) {
+    std::string folder = options_.procRoot + "/" + std::to_string(task.pid);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) continue;
+    vk::util::UniqueFd pidDir(dir);
+    std::string ns;
+    if (!ReadLinkAt(dir, "ns/mnt", ns)) ns.clear();
+    // The same path in another mount namespace is another file.
+    if (e.foreign ? ns != wantedNs : (!ns.empty() && !wantedNs.empty() && ns != wantedNs)) continue;
+    bool holds = ReadLinkAt(dir, "exe", link) && InMapsForm(link) == raw;
+    size_t length = 0;
+    if (!holds && ReadWholeAt(dir, "maps", buffer, length)) {
+      ExecutableMappings mappings(std::string_view(buffer.data(), length));
+      std::string_view path;
+      while (!holds && mappings.Next(path)) holds = path == raw;
+    }
+    if (!holds) continue;
+    ModuleHolder h;
+    if (auto d = DescribeTask(static_cast<HTASK>(task.pid))) h.task = *d;
+    else h.task.id = static_cast<HTASK>(task.pid);
+    h.mountNamespace = e.foreign ? e.mountNamespace : ns;
+    holders.push_back(std::move(h));
+  }
+  return holders;
+}
+
+}  // namespace vk::linuxhost

@@ -1,0 +1,90 @@
+#include "hosts/linux/loaded_image.h"
+
+#include "hosts/linux/names.h"
+
+namespace vk::linuxhost {
+
+const char* ImageMarkName(ImageMark mark) {
+  switch (mark) {
+    case ImageMark::kDeleted: return "deleted";
+    case ImageMark::kReplaced: return "replaced";
+    case ImageMark::kRewritten: return "rewritten";
+    default: return "";
+  }
+}
+
+bool ParseMapsDevice(std::string_view text, uint32_t& major, uint32_t& minor) {
+  size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
+  auto hex = [](std::string_view s, uint32_t& out) {
+    uint64_t v = 0;
+    if (s.size() > 8) return false;
+    for (char c : s) {
+      int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+      if (d < 0) return false;
+      v = v * 16 + static_cast<uint64_t>(d);
+    }
+    out = static_cast<uint32_t>(v);
+    return true;
+  };
+  return hex(text.substr(0, colon), major) && hex(text.substr(colon + 1), minor);
+}
+
+std::string FromMapsForm(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path.substr(i, 4) == "\\012") {
+      out += '\n';
+      i += 3;
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool Same(const FileIdentity& a, uint32_t major, uint32_t minor, uint64_t inode) {
+  return a.major == major && a.minor == minor && a.inode == inode;
+}
+
+}  // namespace
+
+ImageJudgement JudgeMapping(std::string_view mapsPath, const MappingFields& mapped, const ImageProbe& probe) {
+  std::optional<FileIdentity> image;
+  bool imageAsked = false;
+  auto isMapped = [&](const FileIdentity& at) {
+    if (Same(at, mapped.major, mapped.minor, mapped.inode)) return true;
+    // Overlay and subvolume file systems report another device to stat than to maps:
+    // the mapped file itself settles it.
+    if (!imageAsked) {
+      imageAsked = true;
+      if (probe.statImage) image = probe.statImage();
+    }
+    return image && Same(at, image->major, image->minor, image->inode);
+  };
+  auto unchanged = [&](std::string path, const FileIdentity& at) {
+    ImageJudgement j{std::move(path), ImageMark::kNone};
+    // A file written after the process started may differ from what it loaded.
+    if (probe.processStart && at.mtime > probe.earliestStart) {
+      std::optional<int64_t> start = probe.processStart();
+      if (start && at.mtime > *start) j.mark = ImageMark::kRewritten;
+    }
+    return j;
+  };
+  // A file whose own name ends in the kernel's mark, and is the mapped one, keeps it.
+  if (mapsPath.ends_with(kDeletedSuffix)) {
+    std::string whole(mapsPath);
+    if (auto at = probe.statPath(FromMapsForm(whole)); at && isMapped(*at)) return unchanged(std::move(whole), *at);
+    mapsPath.remove_suffix(kDeletedSuffix.size());
+  }
+  std::string path(mapsPath);
+  std::optional<FileIdentity> at = probe.statPath(FromMapsForm(path));
+  if (!at) return {std::move(path), ImageMark::kDeleted};
+  if (isMapped(*at)) return unchanged(std::move(path), *at);
+  return {std::move(path), ImageMark::kReplaced};
+}
+
+}  // namespace vk::linuxhost
