@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_reports.h"
 #include "app/session.h"
 #include "app/vorkane_app.h"
 #include "hosts/sim/sim_machine.h"
@@ -104,6 +105,8 @@ int RunCommand(const std::vector<std::string>& args) {
     host = std::make_unique<vk::PrivateProfileHost>(*machine);
     return host->Ok(error);
   };
+  hooks.moduleReports = [&] { return vk::ReportModules(*host); };
+  hooks.holders = [&](const std::string& name) { return vk::ReportHolders(*host, name); };
   hooks.runApplication = [&](vk::fw::FrontEnd& frontEnd) {
     session.SetHost(*host);
     if (sim) session.SetListCapacities(ListCapacities(*sim));

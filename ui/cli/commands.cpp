@@ -1,5 +1,7 @@
 #include "ui/cli/commands.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -16,6 +18,7 @@
 #include "ui/cli/diff.h"
 #include "res/ids.h"
 #include "ui/cli/host_facts.h"
+#include "ui/cli/holders.h"
 #include "ui/cli/json.h"
 #include "ui/cli/output.h"
 #include "ui/cli/page_player.h"
@@ -29,15 +32,19 @@ namespace keys = vk::model::keys;
 const char* const kDetailNames[] = {"date", "time", "signature", "structure", "file-version", "product-version"};
 
 const char kSnapshotUsage[] =
-    "Usage: vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
+    "Usage: vorkane snapshot [--details KIND] [--filter TYPE] [--format ini|json] [--scenario FILE]\n"
+    "                        [-o FILE]\n"
     "Take the snapshot that the Config page saves as the Master list: every loaded module\n"
     "that passes the filter, with one file detail. It is written as an INI document, section\n"
     "[Snapshot] with the keys List, Host, Taken (UTC), Details and Filter.\n"
     "\n"
     "  --details KIND   the file detail: date (default), time, signature, structure,\n"
-    "                   file-version, product-version\n"
+    "                   file-version, product-version; where this machine offers them,\n"
+    "                   package-version, package, build-id\n"
     "  --filter TYPE    the module types: *.* (default), *.cpl, *.dll, *.drv, *.exe,\n"
     "                   *.exe;*.dll, *.fon;*.fot, *.ocx, *.scr, *.vbx, or the index 0 to 9\n"
+    "  --format json    one JSON object a line for each entry: name, path, detail, marks,\n"
+    "                   package, package_version, build_id, holders, mount_namespace\n"
     "  --scenario FILE  take it on the simulated machine that FILE describes\n"
     "  -o FILE, --output FILE\n"
     "                   write the document to FILE (replaced whole, at once) instead of\n"
@@ -227,14 +234,18 @@ bool Flushed(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+std::string SnapshotJson(const std::string& list, const CommandHooks& hooks);
+
 int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, std::ostream& out,
              std::ostream& err) {
   Arguments a;
   std::string reason;
   if (!Parse(args, {{"--details", nullptr, false}, {"--filter", nullptr, false}, {"--scenario", nullptr, false},
-                    {"--output", "-o", false}, {"--help", "-h", true}},
+                    {"--output", "-o", false}, {"--format", nullptr, false}, {"--help", "-h", true}},
              a, reason))
     return UsageError(err, "snapshot", reason);
+  std::string format = Option(a, "--format").value_or("ini");
+  if (format != "ini" && format != "json") return UsageError(err, "snapshot", "the format is ini or json, not " + format);
   if (Option(a, "--help")) {
     out << kSnapshotUsage;
     return 0;
@@ -242,8 +253,13 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   if (!a.operands.empty()) return UsageError(err, "snapshot", "unexpected argument: " + a.operands[0]);
 
   std::vector<std::string> details(std::begin(kDetailNames), std::end(kDetailNames));
-  auto kind = Pick(Option(a, "--details").value_or("date"), details);
-  if (!kind) return UsageError(err, "snapshot", "unknown detail kind: " + *Option(a, "--details"));
+  std::string detailName = Option(a, "--details").value_or("date");
+  auto kind = Pick(detailName, details);
+  // A kind a host adds is found by its item in the Options list, where this host offers it.
+  const char* hostItem = nullptr;
+  for (const HostDetailOption& h : kHostDetailOptions)
+    if (detailName == h.name) hostItem = h.item;
+  if (!kind && !hostItem) return UsageError(err, "snapshot", "unknown detail kind: " + detailName);
   std::vector<std::string> filters = FilterNames(IDD_CONFIG, IDC_CONFIG_FILTER);
   auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
   if (!filter) return UsageError(err, "snapshot", "unknown file type: " + *Option(a, "--filter"));
@@ -259,7 +275,16 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     // Config page's SaveAs then saves Memory Files through the filter.
     return Steps{error}
         .Tab("Options")
-        .Choose(IDC_OPTIONS_DISPLAY, *kind)
+        .Do([&] {
+          if (kind) return true;
+          if (auto* box = dynamic_cast<CComboBox*>(vk::fw::FindControl(IDC_OPTIONS_DISPLAY))) {
+            for (int i = 0; i < box->GetCount(); ++i)
+              if (box->ItemText(i) == hostItem) kind = i;
+          }
+          if (!kind) error = "this machine offers no detail kind " + detailName;
+          return kind.has_value();
+        })
+        .Choose(IDC_OPTIONS_DISPLAY, kind.value_or(0))
         .Select(IDC_OPTIONS_SAVE_AS, vk::model::kSaveMaster)
         .Tab("Config")
         .Choose(IDC_CONFIG_FILTER, *filter)
@@ -285,13 +310,14 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   doc.Set("Snapshot", "List", *list);
   doc.Set("Snapshot", "Host", HostName());
   doc.Set("Snapshot", "Taken", taken);
-  doc.Set("Snapshot", "Details", kDetailNames[*kind]);
+  doc.Set("Snapshot", "Details", detailName);
   doc.Set("Snapshot", "Filter", filters[static_cast<size_t>(*filter)]);
+  std::string text = format == "json" ? SnapshotJson(*list, hooks) : doc.Serialize();
   if (output == "-") {
-    out << doc.Serialize();
+    out << text;
     return Flushed(out, err) ? 0 : 2;
   }
-  if (!WriteWholeFile(output, doc.Serialize(), reason)) {
+  if (!WriteWholeFile(output, text, reason)) {
     err << "vorkane: " << vk::Printable(output) << ": " << vk::Printable(reason) << '\n';
     return 2;
   }
@@ -307,6 +333,28 @@ std::optional<ListPlace> FindList(const vk::ini::Document& doc, const std::vecto
   for (const ListPlace& p : places)
     if (doc.Get(p.section, p.key)) return p;
   return std::nullopt;
+}
+
+// One JSON record a line for each entry of a snapshot value, with what the host knows of
+// the module (the first of the walk with that file name).
+std::string SnapshotJson(const std::string& list, const CommandHooks& hooks) {
+  std::vector<ModuleReport> reports = hooks.moduleReports ? hooks.moduleReports() : std::vector<ModuleReport>{};
+  // Entries of one name take that name's modules in walk order (several builds of a file,
+  // or the same path in other mount namespaces); the last one stands for any further.
+  std::map<std::string, std::vector<const ModuleReport*>> byName;
+  for (const ModuleReport& r : reports) byName[r.fileName].push_back(&r);
+  std::map<std::string, size_t> used;
+  std::string text;
+  for (const std::string& entry : vk::model::SnapshotEntries(list)) {
+    size_t comma = entry.find(',');
+    std::string name = comma == std::string::npos ? entry : entry.substr(comma + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    const ModuleReport* report = nullptr;
+    auto it = byName.find(name);
+    if (it != byName.end()) report = it->second[std::min(used[name]++, it->second.size() - 1)];
+    text += ModuleJson(entry, report) + "\n";
+  }
+  return text;
 }
 
 std::string PlacesText(const std::vector<ListPlace>& places) {
@@ -474,6 +522,7 @@ constexpr Command kCommands[] = {
     {"compare", Compare},
     {"diff", [](const std::vector<std::string>& args, const CommandHooks&, std::ostream& out,
                 std::ostream& err) { return Diff(args, out, err); }},
+    {"holders", Holders},
 };
 
 }  // namespace

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "platform/framework/frontend.h"
+#include "ui/cli/module_report.h"
 
 namespace vk::cli {
 
@@ -21,6 +23,11 @@ struct CommandHooks {
   // Runs the application on that host with `frontEnd` as its user, in a run session of
   // its own: the sheet opens, the front end plays the user, the sheet closes.
   std::function<void(vk::fw::FrontEnd& frontEnd)> runApplication;
+  // What the host knows of every module of a fresh walk (for --format json); and the
+  // processes that hold the modules of a file or module name, nothing when the host
+  // cannot tell. Either may be left empty.
+  std::function<std::vector<ModuleReport>()> moduleReports;
+  std::function<std::optional<std::vector<HolderReport>>(const std::string& name)> holders;
 };
 
 // True for a first argument that names a command.
