@@ -80,6 +80,10 @@ LinuxMachine::LinuxMachine(LinuxMachineOptions options)
   Environment real = Environment::Real();
   if (!env_.variable) env_.variable = real.variable;
   if (!env_.account) env_.account = real.account;
+  // The package tools' own setting for another package database (tests use one of their own).
+  if (options_.packageDatabase == LinuxMachineOptions{}.packageDatabase) {
+    if (auto admin = env_.variable("DPKG_ADMINDIR"); admin && !admin->empty()) options_.packageDatabase = *admin;
+  }
 }
 
 LinuxMachine::~LinuxMachine() {

@@ -31,7 +31,8 @@ struct LinuxMachineOptions {
   // the name of an installed page.
   std::string manualPage;
   // The package database of this machine's own files (a process in another mount
-  // namespace is looked up in the one under its root).
+  // namespace is looked up in the one under its root). $DPKG_ADMINDIR, as the package
+  // tools read it, names another in place of the default.
   std::string packageDatabase = "/var/lib/dpkg";
 };
 
