@@ -39,6 +39,7 @@ const char kUsage[] =
     "       vorkane snapshot [--details KIND] [--filter TYPE] [--scenario FILE] [-o FILE]\n"
     "       vorkane compare MASTER SLAVE [--rule 0|1] [--filter TYPE] [--format text|json]\n"
     "       vorkane diff MASTER SLAVE [--filter TYPE] [--format text|json]\n"
+    "       vorkane holders NAME [--format text|json]\n"
     "Watch the programs and libraries loaded on this machine.\n"
     "\n"
     "  --scenario FILE  run on a simulated machine described by FILE instead of this one\n"
@@ -53,8 +54,8 @@ const char kUsage[] =
     "%APPDATA%\\Vorkane on this machine. The manual beside vorkane.exe has the pages, the\n"
     "options and the files.\n";
 #else
-    "Without --script the terminal interface starts. The commands snapshot and compare\n"
-    "run without it (see vorkane snapshot --help, vorkane compare --help). Settings live in\n"
+    "Without --script the terminal interface starts. The commands snapshot, compare, diff\n"
+    "and holders run without it (see vorkane snapshot --help and the others). Settings live in\n"
     "$XDG_CONFIG_HOME/vorkane (else ~/.config/vorkane) on this machine.\n"
     "See vorkane(1) for the pages, the options and the files.\n";
 

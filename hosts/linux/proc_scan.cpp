@@ -337,6 +337,8 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     if (foreign) {
       auto label = containers_.find(mountNamespace);
       if (label == containers_.end()) {
+        // Namespaces come and go with their containers: a long session forgets old ones.
+        if (containers_.size() >= 4096) containers_.clear();
         std::string container;
         size_t n;
         if (ReadWholeAt(pidDir, "cgroup", cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));

@@ -15,7 +15,7 @@ fi
 
 text=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
 status=0
-for option in $({ "$vorkane" --help; "$vorkane" snapshot --help; "$vorkane" compare --help; } |
+for option in $({ "$vorkane" --help; "$vorkane" snapshot --help; "$vorkane" compare --help; "$vorkane" holders --help; } |
                 grep -o -- '--[a-z]*' | sort -u); do
   if ! grep -q -- "$option" <<< "$text"; then
     echo "the manual page does not mention $option"; status=1
