@@ -21,10 +21,33 @@ std::optional<std::string> FilterModuleName(std::string_view entry, int index, c
     case 7: accepted = extension == "OCX"; break;
     case 8: accepted = extension == "SCR"; break;
     case 9: accepted = extension == "VBX"; break;
+    case kFilterSharedObjects: {
+      std::string_view file = entry;
+      if (size_t c = file.find(','); c != std::string_view::npos) file = file.substr(c + 1);
+      if (size_t sep = file.find_last_of("/\\"); sep != std::string_view::npos) file = file.substr(sep + 1);
+      while (!file.empty() && (file.front() == ' ' || file.front() == '\t')) file.remove_prefix(1);
+      accepted = IsSharedObjectName(file);
+      break;
+    }
     default: break;  // 0, the ODBC item and every other value accept all
   }
   if (!accepted) return std::nullopt;
   return name;
+}
+
+const char* HostFilterItem(int filter) { return filter == kFilterSharedObjects ? "*.so" : nullptr; }
+
+bool IsSharedObjectName(std::string_view name) {
+  // From the end: groups of digits after dots, then ".so" (in any case).
+  size_t end = name.size();
+  for (;;) {
+    size_t dot = name.rfind('.', end == 0 ? 0 : end - 1);
+    if (dot == std::string_view::npos || dot == 0) return false;
+    std::string_view part = name.substr(dot + 1, end - dot - 1);
+    if (part.size() == 2 && (part[0] == 's' || part[0] == 'S') && (part[1] == 'o' || part[1] == 'O')) return true;
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    end = dot;
+  }
 }
 
 std::string FileNameOf(std::string_view path, char separator) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/case_map.h"
+#include "platform/host_details.h"
 #include "platform/records.h"
 
 namespace vk::model {
@@ -14,6 +15,17 @@ namespace vk::model {
 // The filter index whose item lists the ODBC data sources instead of the modules (the
 // System page's last filter item; the module filter accepts everything there).
 constexpr int kOdbcFilter = 10;
+// How many module types the filter lists hold before the ODBC item and the hosts' types.
+constexpr int kModuleFilterItems = 10;
+
+// The file types some live hosts add after the filter lists' own items (numbers in
+// platform/host_details.h, for the same reason as the detail kinds'): the item's text,
+// null for another number.
+using vk::kFilterSharedObjects;
+const char* HostFilterItem(int filter);
+
+// True for the file name of a shared object: "*.so", or versioned as in libz.so.1.2.13.
+bool IsSharedObjectName(std::string_view name);
 
 // The text the page routine answers for a rejected entry. An accepted result is lower
 // case, so it can never be this.
@@ -22,7 +34,8 @@ constexpr const char* kRejectMarker = "NOPE";
 // The module-type filter: the lower-cased name part of `entry` (up to its first ",")
 // when the extension (after the last "." of the whole entry, upper-cased) passes the
 // filter at `index`; nothing when it does not. Indices 0, 10, and every value outside
-// 1 to 9 accept all.
+// 1 to 9 accept all, except the hosts' types: shared objects accept the entries whose
+// file name (after the first ",", then after the last directory separator) is one.
 std::optional<std::string> FilterModuleName(std::string_view entry, int index, const CaseMap& cases);
 
 // The file name of a path: the part after the last `separator` (the whole path when it

@@ -99,3 +99,25 @@ CString VersionTextOf(int kind, const CString& path) {
   GlobalFree(mem);
   return text;
 }
+
+void AddHostFilterItems(CComboBox* box) {
+  for (int filter : vk::System().ExtraFilterKinds())
+    if (const char* item = vk::model::HostFilterItem(filter)) box->AddString(item);
+}
+
+int FilterOfSelection(int selection, int own) {
+  std::vector<int> extra = vk::System().ExtraFilterKinds();
+  if (selection >= own && static_cast<size_t>(selection - own) < extra.size())
+    return extra[static_cast<size_t>(selection - own)];
+  return selection;
+}
+
+int ItemOfFilter(int filter, int own) {
+  std::vector<int> extra = vk::System().ExtraFilterKinds();
+  for (size_t i = 0; i < extra.size(); ++i)
+    if (extra[i] == filter) return own + static_cast<int>(i);
+  // A stored number past the box's own items that is none of the host's types selects
+  // nothing (unless the box has no host items, where it stays as it was).
+  if (filter >= own && !extra.empty()) return -1;
+  return filter;
+}

@@ -26,3 +26,10 @@ bool HostAnswersDetail(int kind);
 
 // A version detail of the file at `path`, "No Info." when it has none or it cannot be read.
 CString VersionTextOf(int kind, const CString& path);
+
+// The file types the host adds after a filter box's own items (`own` of them): appended
+// to the box, and the filter number of a selection (its index for the box's own items)
+// and the item of a stored number. A box without host items maps each to itself.
+void AddHostFilterItems(CComboBox* box);
+int FilterOfSelection(int selection, int own);
+int ItemOfFilter(int filter, int own);

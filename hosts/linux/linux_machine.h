@@ -17,6 +17,7 @@
 #include "platform/call_log.h"
 #include "platform/frontend_hooks.h"
 #include "platform/global_memory.h"
+#include "platform/host_details.h"
 #include "platform/system.h"
 
 namespace vk::linuxhost {
@@ -80,6 +81,7 @@ class LinuxMachine : public SystemServices, public CallLog {
   BOOL SetWindowText(HWND_ID window, const std::string& text) override;
 
   std::vector<int> ExtraDetailKinds() const override;
+  std::vector<int> ExtraFilterKinds() const override { return {kFilterSharedObjects}; }
   std::optional<std::string> ExtraFileDetail(int kind, const std::string& path) override;
   std::optional<ModuleFacts> DescribeModule(HMODULE module) override;
   std::optional<std::vector<ModuleHolder>> ModuleHolders(HMODULE module) override;

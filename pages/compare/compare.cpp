@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "model/compare.h"
+#include "model/modules.h"
 #include "model/options.h"
 #include "model/snapshot_entries.h"
+#include "pages/module_files.h"
 #include "pages/shared.h"
 #include "pages/system/print.h"
 #include "profile/snapshot.h"
@@ -69,6 +71,7 @@ void CCompare::SetCount(int count) {
 
 BOOL CCompare::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  AddHostFilterItems(FilterBox());
   if (FilterBox()->GetCurSel() == CB_ERR) FilterBox()->SetCurSel(0);
   const int stops[2] = {24, 32};
   VisibleList()->SetTabStops(2, stops);
@@ -138,7 +141,7 @@ bool CCompare::ShowStore(int kind) {
 
 void CCompare::CompareLists() {
   if (m_nType != 0) return;
-  int filter = FilterBox()->GetCurSel();
+  int filter = FilterOfSelection(FilterBox()->GetCurSel(), vk::model::kModuleFilterItems);
   // Without two lists there is nothing to compare, and whatever the Compared list holds
   // (a list loaded from a file, say) stays.
   if (m_master.Empty() || m_slave.Empty()) return;

@@ -5,6 +5,7 @@
 #include "model/modules.h"
 #include "model/options.h"
 #include "model/snapshot_entries.h"
+#include "pages/module_files.h"
 #include "pages/shared.h"
 #include "platform/system.h"
 #include "res/ids.h"
@@ -36,6 +37,12 @@ void CConfigure::DoDataExchange(CDataExchange* dx) {
   // A module name is a file name, so the host's longest file name is the limit: a
   // shorter one would cut names and the replace button would store the cut name.
   DDV_MaxChars(dx, m_strModuleName, vk::System().MaxFileName());
+}
+
+BOOL CConfigure::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  AddHostFilterItems(Filter());
+  return TRUE;
 }
 
 void CConfigure::OnShowWindow(BOOL show, UINT status) {
@@ -78,7 +85,7 @@ void CConfigure::LoadConfigurationList() {
 
 void CConfigure::FillMemoryFiles() {
   CWaitCursor wait;
-  int filter = Filter()->GetCurSel();
+  int filter = FilterOfSelection(Filter()->GetCurSel(), vk::model::kModuleFilterItems);
   CListBox* memory = MemoryFiles();
   int oldCount = memory->GetCount();
   ResetList(memory, m_memory);

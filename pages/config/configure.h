@@ -37,6 +37,7 @@ class CConfigure : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
 
   void OnShowWindow(BOOL show, UINT status);
   void OnDblclkExisting();

@@ -2,6 +2,8 @@
 // file-type filter (or, with its last item, the ODBC data sources).
 #include "pages/system/system_page.h"
 
+#include "pages/module_files.h"
+
 #include "model/modules.h"
 #include "pages/shared.h"
 #include "res/ids.h"
@@ -11,6 +13,11 @@ using namespace vk::res;
 namespace keys = vk::model::keys;
 
 using vk::model::kOdbcFilter;
+
+namespace {
+// The System page's own filter items: the module types and the ODBC item.
+constexpr int kSystemFilterItems = vk::model::kModuleFilterItems + 1;
+}  // namespace
 
 CSystem::CSystem() : CPropertyPage(IDD_SYSTEM, 0) {}
 CSystem::~CSystem() = default;
@@ -33,6 +40,7 @@ BOOL CSystem::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   const int stops[2] = {24, 32};
   SystemList()->SetTabStops(2, stops);
+  AddHostFilterItems(FilterCombo());
   return TRUE;
 }
 
@@ -40,7 +48,7 @@ void CSystem::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
   // The recorded filter comes back on every show and hide; an index the combo does not
   // have leaves it without a selection.
-  FilterCombo()->SetCurSel(GetProfileInt(keys::kSystemFilter));
+  FilterCombo()->SetCurSel(ItemOfFilter(GetProfileInt(keys::kSystemFilter), kSystemFilterItems));
   UpdateWindow();
   if (g_bRefreshSystemPage == 1) {
     g_bRefreshSystemPage = 0;
@@ -62,7 +70,7 @@ void CSystem::UpdateCounters() {
 
 void CSystem::FillSystemList() {
   CWaitCursor wait;
-  int index = FilterCombo()->GetCurSel();
+  int index = FilterOfSelection(FilterCombo()->GetCurSel(), kSystemFilterItems);
   WriteProfileInt(keys::kSystemFilter, index);
   CListBox* list = SystemList();
   if (list->GetCount() > 0) list->ResetContent();

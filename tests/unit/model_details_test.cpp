@@ -2,7 +2,10 @@
 // fixed block.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/file_details.h"
+#include "model/options.h"
 
 namespace vk::model {
 namespace {
@@ -52,6 +55,33 @@ TEST(FileDetails, VersionBlockMustFitWhatWasRead) {
   EXPECT_TRUE(VersionBlockFits(block, 8));
   EXPECT_FALSE(VersionBlockFits(block, 7));  // the block claims more than was read
   EXPECT_FALSE(VersionBlockFits(block, 3));  // too short to hold its own length
+}
+
+}  // namespace
+}  // namespace vk::model
+
+namespace vk::model {
+namespace {
+
+// The Options Display list with a host's kinds after the six: stored numbers and items
+// map both ways; a list without them maps each to itself, as the classic list does.
+TEST(HostDetailKinds, DisplayItemsAndStoredNumbers) {
+  const std::vector<int> hostKinds = {kDetailPackageVersion, kDetailPackage, kDetailBuildId};
+  const std::vector<int> none;
+  struct Case {
+    int stored;
+    int item;  // with the host's kinds
+    int classicItem;
+  } cases[] = {{0, 0, 0}, {5, 5, 5}, {100, 6, 100}, {101, 7, 101}, {102, 8, 102}, {6, -1, 6}, {7, -1, 7}, {-1, -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.item, DisplayItemOf(c.stored, hostKinds)) << c.stored;
+    EXPECT_EQ(c.classicItem, DisplayItemOf(c.stored, none)) << c.stored;
+    if (c.item >= 0) EXPECT_EQ(c.stored, DisplayKindOf(c.item, hostKinds)) << c.stored;
+  }
+  EXPECT_EQ(6, DisplayKindOf(6, none));
+  EXPECT_STREQ("Package Version", HostDetailItem(kDetailPackageVersion));
+  EXPECT_STREQ("build-id", HostDetailName(kDetailBuildId));
+  EXPECT_EQ(nullptr, HostDetailItem(6));
 }
 
 }  // namespace

@@ -53,6 +53,34 @@ TEST(ModuleFilter, Table) {
   }
 }
 
+// The shared objects a live host adds to its filter boxes, in the three entry forms the
+// pages filter: Config's "name, path", System's "name<tabs>path", Compare's "detail, NAME".
+TEST(ModuleFilter, SharedObjects) {
+  struct Case {
+    const char* entry;
+    bool accepted;
+  } cases[] = {
+      {"libz.so.1.2.13, /usr/lib/x86_64-linux-gnu/libz.so.1.2.13", true},
+      {"libc.so.6\t\t/usr/lib/x86_64-linux-gnu/libc.so.6", true},
+      {"02/03/10, LIBVKDEMO.SO.1", true},
+      {"1.2.13\t, LIBZ.SO", true},
+      {"_bz2.cpython-311-x86_64-linux-gnu.so, /usr/lib/python3.11/lib-dynload/_bz2.cpython-311-x86_64-linux-gnu.so", true},
+      {"bash, /usr/bin/bash", false},
+      {"libfoo.so.1a, /opt/libfoo.so.1a", false},
+      {"libfoo.so., /opt/libfoo.so.", false},
+      {"soname.txt, /opt/soname.txt", false},
+      {".so, /opt/.so", false},
+      // The folder's name does not count, only the file's.
+      {"data, /opt/lib.so/data", false},
+  };
+  const CaseMap ascii = AsciiCase();
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.accepted, FilterModuleName(c.entry, kFilterSharedObjects, ascii).has_value()) << c.entry;
+  }
+  EXPECT_STREQ("*.so", HostFilterItem(kFilterSharedObjects));
+  EXPECT_EQ(nullptr, HostFilterItem(10));
+}
+
 TEST(ModuleEntries, SystemAndFileEntries) {
   struct Case {
     char separator;

@@ -42,7 +42,8 @@ const char kSnapshotUsage[] =
     "                   file-version, product-version; where this machine offers them,\n"
     "                   package-version, package, build-id\n"
     "  --filter TYPE    the module types: *.* (default), *.cpl, *.dll, *.drv, *.exe,\n"
-    "                   *.exe;*.dll, *.fon;*.fot, *.ocx, *.scr, *.vbx, or the index 0 to 9\n"
+    "                   *.exe;*.dll, *.fon;*.fot, *.ocx, *.scr, *.vbx, or the index 0 to 9;\n"
+    "                   where this machine offers it, *.so (shared objects, libz.so.1.2.13)\n"
     "  --format json    one JSON object a line for each entry: name, path, detail, marks,\n"
     "                   package, package_version, build_id, holders, mount_namespace\n"
     "  --scenario FILE  take it on the simulated machine that FILE describes\n"
@@ -143,6 +144,9 @@ std::optional<std::string> Option(const Arguments& a, const std::string& name) {
   return found;
 }
 
+// The file types a host may add after the filter boxes' own items.
+bool IsHostFilterName(const std::string& name) { return name == "*.so"; }
+
 // The filter box's items, as the page templates give them.
 std::vector<std::string> FilterNames(int dialog, int control) {
   if (const auto* t = vk::fw::FindDialog(dialog))
@@ -216,6 +220,18 @@ struct Steps {
       return (box && box->GetCurSel() == item) || vk::fw::Select(id, item, error);
     });
   }
+  // An item a host adds after the box's own ones, found by its text: `index` is set to
+  // its place, or the step fails when this host's box has no such item.
+  Steps& Find(int id, std::optional<int>& index, const std::string& text, const std::string& what) {
+    return Do([&] {
+      if (index) return true;
+      if (auto* box = dynamic_cast<CComboBox*>(vk::fw::FindControl(id)))
+        for (int i = 0; i < box->GetCount(); ++i)
+          if (box->ItemText(i) == text) index = i;
+      if (!index) error = "this machine offers no " + what + " " + text;
+      return index.has_value();
+    });
+  }
   Steps& Click(int id) { return Do([&] { return vk::fw::Click(id, error); }); }
   Steps& Type(int id, const std::string& text) { return Do([&] { return vk::fw::Type(id, text, error); }); }
   template <typename F>
@@ -261,8 +277,9 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     if (detailName == h.name) hostItem = h.item;
   if (!kind && !hostItem) return UsageError(err, "snapshot", "unknown detail kind: " + detailName);
   std::vector<std::string> filters = FilterNames(IDD_CONFIG, IDC_CONFIG_FILTER);
-  auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
-  if (!filter) return UsageError(err, "snapshot", "unknown file type: " + *Option(a, "--filter"));
+  std::string filterName = Option(a, "--filter").value_or("*.*");
+  auto filter = Pick(filterName, filters);
+  if (!filter && !IsHostFilterName(filterName)) return UsageError(err, "snapshot", "unknown file type: " + filterName);
   std::string output = Option(a, "--output").value_or("-");
 
   std::string taken = UtcNow();
@@ -275,19 +292,12 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     // Config page's SaveAs then saves Memory Files through the filter.
     return Steps{error}
         .Tab("Options")
-        .Do([&] {
-          if (kind) return true;
-          if (auto* box = dynamic_cast<CComboBox*>(vk::fw::FindControl(IDC_OPTIONS_DISPLAY))) {
-            for (int i = 0; i < box->GetCount(); ++i)
-              if (box->ItemText(i) == hostItem) kind = i;
-          }
-          if (!kind) error = "this machine offers no detail kind " + detailName;
-          return kind.has_value();
-        })
+        .Find(IDC_OPTIONS_DISPLAY, kind, hostItem ? hostItem : "", "detail kind")
         .Choose(IDC_OPTIONS_DISPLAY, kind.value_or(0))
         .Select(IDC_OPTIONS_SAVE_AS, vk::model::kSaveMaster)
         .Tab("Config")
-        .Choose(IDC_CONFIG_FILTER, *filter)
+        .Find(IDC_CONFIG_FILTER, filter, filterName, "file type")
+        .Choose(IDC_CONFIG_FILTER, filter.value_or(0))
         .Click(IDC_CONFIG_SAVE_AS)
         .Do([&] {
           // What the page saved, read while the program still runs.
@@ -311,7 +321,7 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   doc.Set("Snapshot", "Host", HostName());
   doc.Set("Snapshot", "Taken", taken);
   doc.Set("Snapshot", "Details", detailName);
-  doc.Set("Snapshot", "Filter", filters[static_cast<size_t>(*filter)]);
+  doc.Set("Snapshot", "Filter", static_cast<size_t>(*filter) < filters.size() ? filters[static_cast<size_t>(*filter)] : filterName);
   std::string text = format == "json" ? SnapshotJson(*list, hooks) : doc.Serialize();
   if (output == "-") {
     out << text;
@@ -383,8 +393,9 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
   std::string rule = Option(a, "--rule").value_or("1");
   if (rule != "0" && rule != "1") return UsageError(err, "compare", "the rule is 0 or 1, not " + rule);
   std::vector<std::string> filters = FilterNames(IDD_COMPARE, IDC_COMPARE_FILTER);
-  auto filter = Pick(Option(a, "--filter").value_or("*.*"), filters);
-  if (!filter) return UsageError(err, "compare", "unknown file type: " + *Option(a, "--filter"));
+  std::string filterName = Option(a, "--filter").value_or("*.*");
+  auto filter = Pick(filterName, filters);
+  if (!filter && !IsHostFilterName(filterName)) return UsageError(err, "compare", "unknown file type: " + filterName);
   std::string format = Option(a, "--format").value_or("text");
   if (format != "text" && format != "json")
     return UsageError(err, "compare", "the format is text or json, not " + format);
@@ -483,7 +494,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
       error = "the Compare page did not ask where to load from";
       return false;
     }
-    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Select(IDC_COMPARE_FILTER, *filter);
+    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Find(IDC_COMPARE_FILTER, filter, filterName, "file type").Select(IDC_COMPARE_FILTER, filter.value_or(0));
     if (!steps.ok) return false;
     // The page's Compared list (its store) and the visible list that shows it.
     auto* view = static_cast<CListBox*>(vk::fw::FindControl(IDC_COMPARE_LIST));
