@@ -228,7 +228,7 @@ struct Steps {
       if (auto* box = dynamic_cast<CComboBox*>(vk::fw::FindControl(id)))
         for (int i = 0; i < box->GetCount(); ++i)
           if (box->ItemText(i) == text) index = i;
-      if (!index) error = "this machine offers no " + what + " " + text;
+      if (!index) error = "this machine offers no " + what;
       return index.has_value();
     });
   }
@@ -292,11 +292,11 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
     // Config page's SaveAs then saves Memory Files through the filter.
     return Steps{error}
         .Tab("Options")
-        .Find(IDC_OPTIONS_DISPLAY, kind, hostItem ? hostItem : "", "detail kind")
+        .Find(IDC_OPTIONS_DISPLAY, kind, hostItem ? hostItem : "", "detail kind " + detailName)
         .Choose(IDC_OPTIONS_DISPLAY, kind.value_or(0))
         .Select(IDC_OPTIONS_SAVE_AS, vk::model::kSaveMaster)
         .Tab("Config")
-        .Find(IDC_CONFIG_FILTER, filter, filterName, "file type")
+        .Find(IDC_CONFIG_FILTER, filter, filterName, "file type " + filterName)
         .Choose(IDC_CONFIG_FILTER, filter.value_or(0))
         .Click(IDC_CONFIG_SAVE_AS)
         .Do([&] {
@@ -494,7 +494,7 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
       error = "the Compare page did not ask where to load from";
       return false;
     }
-    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Find(IDC_COMPARE_FILTER, filter, filterName, "file type").Select(IDC_COMPARE_FILTER, filter.value_or(0));
+    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Find(IDC_COMPARE_FILTER, filter, filterName, "file type " + filterName).Select(IDC_COMPARE_FILTER, filter.value_or(0));
     if (!steps.ok) return false;
     // The page's Compared list (its store) and the visible list that shows it.
     auto* view = static_cast<CListBox*>(vk::fw::FindControl(IDC_COMPARE_LIST));
