@@ -26,7 +26,7 @@ const char* ImageMarkName(ImageMark mark);
 struct FileIdentity {
   uint32_t major = 0, minor = 0;
   uint64_t inode = 0;
-  int64_t mtime = 0;  // seconds since the epoch
+  int64_t mtime = 0;  // last write, in nanoseconds since the epoch
 };
 
 // The fields of a maps line after its permissions: where the mapping lies and which file
@@ -48,7 +48,7 @@ struct ImageJudgement {
 // What a judgement may look at: the file at a path (through the process's root), the
 // mapped file itself (/proc/PID/map_files, where readable; it tells apart the files of
 // file systems whose maps device differs from what stat reports), and when the process
-// started, in seconds since the epoch.
+// started, in nanoseconds since the epoch (to the kernel's clock tick).
 struct ImageProbe {
   std::function<std::optional<FileIdentity>(const std::string& path)> statPath;
   std::function<std::optional<FileIdentity>()> statImage;

@@ -239,7 +239,11 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   if (hz <= 0) hz = 100;
   timespec wall{};
   ::clock_gettime(CLOCK_REALTIME, &wall);
-  const int64_t bootTime = static_cast<int64_t>(wall.tv_sec) - static_cast<int64_t>(snap.takenAt / static_cast<uint64_t>(hz));
+  // When the machine booted, in nanoseconds since the epoch: process start times count
+  // clock ticks from there.
+  const int64_t tickNs = 1000000000 / hz;
+  const int64_t bootTime = static_cast<int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec -
+                           static_cast<int64_t>(snap.takenAt) * tickNs;
 
   int pidDir = -1;
   int currentPid = 0;
@@ -258,7 +262,7 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     }
     if (r != 0) return std::nullopt;
     return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                        static_cast<int64_t>(st.st_mtim.tv_sec)};
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   };
   // Records a module for the current process: counted once per process however many
   // of its mappings name the file. The first process of a scan to map it decides what
@@ -287,7 +291,7 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
         struct stat st;
         if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
         return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                            static_cast<int64_t>(st.st_mtim.tv_sec)};
+                            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
       };
       probe.processStart = [&]() -> std::optional<int64_t> {
         if (!started) {
@@ -296,7 +300,7 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
           started.emplace();
           if (ReadWholeAt(pidDir, "stat", buf, n)) {
             if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
-              *started = bootTime + static_cast<int64_t>(*ticks / static_cast<uint64_t>(hz));
+              *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
           }
         }
         return *started;

@@ -132,9 +132,9 @@ kill "$sleeper"; wait "$sleeper" 2> /dev/null
 # A process in a mount namespace of its own, with a tmpfs over the library's folder that
 # holds the first build, while the machine's file is the second.
 command -v unshare > /dev/null || { echo "unshare is missing: the namespace part is left out"; exit 0; }
-cp "$work/pkg1$lib" "$work/lib1.so"
+cp -p "$work/pkg1$lib" "$work/lib1.so"
 cat > "$work/inside.sh" <<END
-mount -t tmpfs vk-test "$work/lib" && cp "$work/lib1.so" "$lib" && exec "$work/vk-sleeper" "$lib"
+mount -t tmpfs vk-test "$work/lib" && cp -p "$work/lib1.so" "$lib" && exec "$work/vk-sleeper" "$lib"
 END
 unshare -m --propagation private bash "$work/inside.sh" > "$work/sleeper.out" 2>&1 &
 sleeper=$!
