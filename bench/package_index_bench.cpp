@@ -29,6 +29,16 @@ int main(int argc, char** argv) {
     builds.push_back((bench::Now() - start) * 1000.0);
     paths = index->size();
   }
+  // The same for a few paths only (as the host asks for the files of one walk).
+  std::vector<std::string> few = {"/usr/lib/x86_64-linux-gnu/libc.so.6", "/usr/bin/bash"};
+  std::vector<double> targeted;
+  for (int i = 0; i < kRounds; ++i) {
+    vk::linuxhost::DpkgDatabase some = db;
+    some.only = &few;
+    double start = bench::Now();
+    auto index = vk::linuxhost::ReadDpkgIndex(some);
+    targeted.push_back((bench::Now() - start) * 1000.0);
+  }
   auto index = vk::linuxhost::ReadDpkgIndex(db);
   const char* probes[] = {"/usr/lib/x86_64-linux-gnu/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "/usr/bin/bash",
                           "/usr/local/nothing"};
@@ -41,6 +51,7 @@ int main(int argc, char** argv) {
   bool ok = median < kLimitMs && paths > 0;
   std::printf("%s: %zu paths  index built in %.1f ms (median of %d)  lookup %.0f ns  %s\n", admin.c_str(), paths,
               median, kRounds, lookupNs, ok ? "ok" : "goal missed");
+  std::printf("for %zu paths only: %.1f ms\n", few.size(), bench::Median(targeted));
   std::printf("limit: under %.0f ms\n", kLimitMs);
   (void)found;
   return ok ? 0 : 1;

@@ -141,6 +141,7 @@ class LinuxMachine : public SystemServices, public CallLog {
     actionSnapshot_.reset();
     odbcView_.reset();
     packages_.clear();
+    packageKeys_.clear();
   }
   // The module of the latest walk shown under `path` (the first, when several builds of a
   // file are loaded); null when none is.
@@ -196,6 +197,11 @@ class LinuxMachine : public SystemServices, public CallLog {
   ModuleIndex index_;
   // Package indexes of this action, by the root they describe ("" for ours).
   std::unordered_map<std::string, std::shared_ptr<const PackageIndex>> packages_;
+  // Which database each root of this action has ("" when none): the key of packages_.
+  struct PackageKey {
+    std::string key, admin;
+  };
+  std::unordered_map<std::string, PackageKey> packageKeys_;
   // The ODBC view composed in this action: one action reads odbc.ini once.
   std::shared_ptr<const std::string> odbcView_;
 

@@ -49,18 +49,32 @@ std::string LinuxMachine::ImagePath(const std::string& path) {
 
 const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
   std::string root = e && e->foreign ? options_.procRoot + "/" + std::to_string(e->pid) + "/root" : std::string();
-  // One index per mount namespace: every process in it shares the root.
-  std::string key = e && e->foreign ? std::string(NamespaceIdOf(e->mountNamespace)) : std::string();
+  // Mount namespaces that share the root file system share its database: one index per
+  // database file, for the files of every module of the walk.
+  auto known = packageKeys_.find(root);
+  if (known == packageKeys_.end()) {
+    std::string admin = root.empty() ? options_.packageDatabase : root + "/var/lib/dpkg";
+    struct stat st;
+    std::string key;
+    if (::stat((admin + "/status").c_str(), &st) == 0)
+      key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + (HasMergedUsr(root) ? "m" : "");
+    known = packageKeys_.emplace(root, PackageKey{key, admin}).first;
+  }
+  const std::string& key = known->second.key;
+  const std::string& admin = known->second.admin;
+  if (key.empty()) return nullptr;
   auto it = packages_.find(key);
   if (it != packages_.end()) return it->second.get();
-  std::shared_ptr<const PackageIndex> index;
-  if (root.empty()) {
-    struct stat st;
-    if (::stat((options_.packageDatabase + "/status").c_str(), &st) == 0)
-      index = ReadDpkgIndex(DpkgDatabase{options_.packageDatabase, HasMergedUsr("")});
-  } else {
-    index = OpenPackageIndex(root);
+  std::vector<std::string> wanted;
+  std::shared_ptr<const Snapshot> snap = indexed_ ? indexed_ : (moduleWalk_ ? moduleWalk_ : actionSnapshot_);
+  if (snap) {
+    wanted.reserve(snap->modules.size());
+    for (const ModuleUse& use : snap->modules)
+      if (const ModuleTable::Entry* m = table_.Find(use.handle)) wanted.push_back(FromMapsForm(m->path));
   }
+  DpkgDatabase db{admin, key.back() == 'm'};
+  if (snap) db.only = &wanted;
+  std::shared_ptr<const PackageIndex> index = ReadDpkgIndex(db);
   return packages_.emplace(key, std::move(index)).first->second.get();
 }
 

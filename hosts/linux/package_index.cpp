@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/util.h"
@@ -122,6 +123,7 @@ class DpkgIndex : public PackageIndex {
   bool merged_;
   std::vector<std::string> texts_;  // every list file read: the keys point into them
   std::vector<std::string> divertedTo_;  // and into these, for diverted files
+  std::vector<std::string> keys_;        // or, for an index of a few paths, into these
   std::vector<PackageOwner> owners_;
   std::vector<Slot> slots_;
   size_t mask_ = 0;
@@ -218,14 +220,31 @@ void DpkgIndex::Read(const DpkgDatabase& db) {
     } else {
       owner.package = key;  // listed, but the status file does not know it
     }
-    lines += static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+    if (!db.only) lines += static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
     owners_.push_back(std::move(owner));
     ownerOf.push_back(static_cast<uint32_t>(owners_.size() - 1));
     texts_.push_back(std::move(body));
   }
   ::closedir(dir);
 
-  Reserve(lines + diversions.size());
+  // For an index of a few paths: the lines that can matter are those paths and the paths
+  // diverted to or from them. A fingerprint of length and last byte turns most other
+  // lines away before they are hashed.
+  std::unordered_set<std::string_view> only, candidates;
+  std::vector<bool> fingerprints;
+  auto fingerprint = [](std::string_view key) { return ((key.size() & 0xFF) << 8) | static_cast<unsigned char>(key.back()); };
+  if (db.only) {
+    only.reserve(db.only->size() * 2);
+    for (const std::string& path : *db.only)
+      if (!path.empty()) only.insert(Canonical(path, merged_));
+    candidates = only;
+    for (const auto& [from, d] : diversions)
+      if (only.count(from) || only.count(divertedTo_[d.to])) candidates.insert(from);
+    fingerprints.assign(1 << 16, false);
+    for (std::string_view c : candidates)
+      if (!c.empty()) fingerprints[fingerprint(c)] = true;
+  }
+  Reserve(db.only ? only.size() : lines + diversions.size());
   for (size_t t = 0; t < texts_.size(); ++t) {
     uint32_t owner = ownerOf[t];
     std::string_view bare = owners_[owner].package;
@@ -233,11 +252,25 @@ void DpkgIndex::Read(const DpkgDatabase& db) {
     ForEachLine(texts_[t], [&](std::string_view line) {
       if (line.empty() || line[0] != '/') return;
       std::string_view key = Canonical(line, merged_);
-      auto d = diversions.find(key);
-      // A diverted path of any package but the diverting one is installed elsewhere.
-      if (d != diversions.end() && d->second.by != bare) key = divertedTo_[d->second.to];
+      if (db.only && (!fingerprints[fingerprint(key)] || !candidates.count(key))) return;
+      if (!diversions.empty()) {
+        auto d = diversions.find(key);
+        // A diverted path of any package but the diverting one is installed elsewhere.
+        if (d != diversions.end() && d->second.by != bare) key = divertedTo_[d->second.to];
+      }
+      if (db.only && !only.count(key)) return;
       Add(key, owner);
     });
+  }
+  if (db.only) {
+    // A few keys: copies of their own, so the lists need not be kept.
+    keys_.reserve(used_);
+    for (Slot& slot : slots_) {
+      if (slot.owner == kEmpty) continue;
+      keys_.emplace_back(slot.key);
+      slot.key = keys_.back();
+    }
+    std::vector<std::string>().swap(texts_);
   }
 }
 

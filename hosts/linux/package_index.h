@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vk::linuxhost {
 
@@ -29,6 +30,9 @@ struct DpkgDatabase {
   // /lib, /bin, /sbin, /lib64, /lib32 and /libx32 are links into /usr, so that a package
   // listing /lib/x owns /usr/lib/x and the other way round.
   bool mergedUsr = true;
+  // When given, only these paths are indexed (the files a caller will ask about): the
+  // database is read whole either way, but nothing else is kept.
+  const std::vector<std::string>* only = nullptr;
 };
 
 // Reads dpkg's database. A missing or unreadable database gives an empty index.
