@@ -93,6 +93,18 @@ TEST_F(PackageIndexTest, OwnersWithAliasesMultiArchAndDiversions) {
   for (const Case& c : cases) EXPECT_EQ(c.owner, OwnerOf(*index, c.path)) << c.path;
 }
 
+// An index of a few paths answers for them as the whole one does, diverted ones included,
+// and knows nothing else.
+TEST_F(PackageIndexTest, OnlyTheWantedPaths) {
+  std::vector<std::string> wanted = {"/usr/bin/sh.distrib", "/usr/lib/x86_64-linux-gnu/libfoo.so.1", "/bin/sh", ""};
+  auto index = ReadDpkgIndex(DpkgDatabase{db_.path(), true, &wanted});
+  EXPECT_EQ("shell-a:amd64 5.2", OwnerOf(*index, "/usr/bin/sh.distrib"));
+  EXPECT_EQ("libfoo1:amd64 1.2-3+deb12u1", OwnerOf(*index, "/lib/x86_64-linux-gnu/libfoo.so.1"));
+  EXPECT_EQ("shell-b:amd64 0.5.12-2", OwnerOf(*index, "/bin/sh"));
+  EXPECT_EQ("none", OwnerOf(*index, "/usr/bin/shell-b"));
+  EXPECT_EQ(3u, index->size());
+}
+
 TEST_F(PackageIndexTest, WithoutMergedUsrTheTwoFoldersAreDifferentFiles) {
   auto index = Read(false);
   EXPECT_EQ("libfoo1:amd64 1.2-3+deb12u1", OwnerOf(*index, "/lib/x86_64-linux-gnu/libfoo.so.1"));
