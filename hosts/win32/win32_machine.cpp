@@ -1,5 +1,6 @@
 #include "hosts/win32/win32_machine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -82,11 +83,12 @@ std::shared_ptr<const Win32Machine::Snapshot> Win32Machine::Current() {
     // The first module is the program's own file.
     snap->tasks.push_back({process.pid, process.startTime, ModuleNameOf(process.modules.front())});
     std::set<HMODULE> counted;
-    for (const std::string& path : process.modules) {
+    for (size_t i = 0; i < process.modules.size(); ++i) {
+      const std::string& path = process.modules[i];
       HMODULE handle = Intern(path);
       if (!counted.insert(handle).second) continue;
       auto [at, added] = slot.emplace(handle, snap->modules.size());
-      if (added) snap->modules.push_back({handle, 0});
+      if (added) snap->modules.push_back({handle, 0, process.pid, i < process.bases.size() ? process.bases[i] : 0});
       ++snap->modules[at->second].processes;
     }
   }
@@ -184,6 +186,16 @@ BOOL Win32Machine::TerminateApp(HTASK task, UINT flags) {
   return TRUE;
 }
 
+std::optional<ModuleFacts> Win32Machine::DescribeModule(HMODULE module) {
+  if (module == 0 || module > moduleNames_.size()) return std::nullopt;
+  ModuleFacts facts;
+  const std::string& path = moduleNames_[module - 1].path;
+  if (!imageDiffers_.count(module)) GetFileVersionInfoSize(path);
+  // The file on disk is another build than the one loaded.
+  if (imageDiffers_.count(module) && imageDiffers_[module]) facts.marks.push_back("replaced");
+  return facts;
+}
+
 int Win32Machine::FreeModule(HMODULE module) {
   // Another process's library cannot be released from outside: report it gone at once.
   log_.push_back("FreeModule " + std::to_string(module) + " -> 0");
@@ -199,6 +211,7 @@ void Win32Machine::BeginAction() {
   inAction_ = true;
   actionSnapshot_.reset();
   odbcView_.reset();
+  imageDiffers_.clear();
 }
 
 void Win32Machine::EndAction() {
@@ -216,10 +229,32 @@ std::vector<std::string> Win32Machine::TakeLog() {
 
 // ---- version resources ----
 
+const Win32Machine::ModuleUse* Win32Machine::LoadedModule(const std::string& path) {
+  std::shared_ptr<const Snapshot> snap = moduleWalk_ ? moduleWalk_ : actionSnapshot_;
+  auto it = moduleIndex_.find(Key(path));
+  if (!snap || it == moduleIndex_.end()) return nullptr;
+  for (const ModuleUse& use : snap->modules)
+    if (use.handle == it->second) return use.base ? &use : nullptr;
+  return nullptr;
+}
+
 DWORD Win32Machine::GetFileVersionInfoSize(const std::string& path) {
   // The program asks for the size, then for the block of the same file.
   versionPath_ = path;
-  auto block = FileVersionBlock(path);
+  // A loaded module's version is that of the image in memory: a DLL replaced on disk
+  // while it is loaded still runs the old build.
+  std::optional<std::vector<uint8_t>> block;
+  if (const ModuleUse* use = LoadedModule(path)) {
+    block = LoadedVersionBlockOf(use->pid, use->base);
+    if (block) {
+      // The system's block of the file is the resource as stored, then room of its own:
+      // the loaded resource must be its beginning.
+      auto onDisk = FileVersionBlock(path);
+      imageDiffers_[use->handle] =
+          !onDisk || onDisk->size() < block->size() || !std::equal(block->begin(), block->end(), onDisk->begin());
+    }
+  }
+  if (!block) block = FileVersionBlock(path);
   versionFound_ = block.has_value();
   versionBlock_ = block ? std::move(*block) : std::vector<uint8_t>{};
   return static_cast<DWORD>(versionBlock_.size());

@@ -50,6 +50,7 @@ class Win32Machine : public SystemServices, public CallLog {
   bool ModuleFirst(MODULEENTRY& entry) override;
   bool ModuleNext(MODULEENTRY& entry) override;
   HMODULE GetModuleHandle(const std::string& name) override;
+  std::optional<ModuleFacts> DescribeModule(HMODULE module) override;
   int FreeModule(HMODULE module) override;
   uint64_t GetFreeSpace(UINT flags) override;
   int GetNumTasks() override;
@@ -106,6 +107,9 @@ class Win32Machine : public SystemServices, public CallLog {
   struct ModuleUse {
     HMODULE handle = 0;
     uint32_t processes = 0;
+    // The first process of the snapshot that has it loaded, and where.
+    uint32_t pid = 0;
+    uint64_t base = 0;
   };
   struct Task {
     uint32_t pid = 0;
@@ -170,6 +174,10 @@ class Win32Machine : public SystemServices, public CallLog {
   std::string versionPath_;
   std::vector<uint8_t> versionBlock_;
   bool versionFound_ = false;
+  // The loaded image of a module of the latest walk, null when `path` is none.
+  const ModuleUse* LoadedModule(const std::string& path);
+  // Whether the loaded image's version resource differs from the file's, by module.
+  std::unordered_map<HMODULE, bool> imageDiffers_;
   std::vector<std::string> log_;
 };
 

@@ -1,5 +1,7 @@
 #include "hosts/win32/win_api.h"
 
+#include "hosts/win32/loaded_version.h"
+
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -95,7 +97,10 @@ std::vector<ProcessRecord> SnapshotProcesses() {
     MODULEENTRY32W module{};
     module.dwSize = sizeof module;
     for (BOOL m = Module32FirstW(modules, &module); m; m = Module32NextW(modules, &module))
+    {
       record.modules.push_back(Narrow(module.szExePath));
+      record.bases.push_back(reinterpret_cast<uintptr_t>(module.modBaseAddr));
+    }
     CloseHandle(modules);
     if (record.modules.empty()) continue;
     record.startTime = ProcessStartTime(record.pid).value_or(0);
@@ -103,6 +108,21 @@ std::vector<ProcessRecord> SnapshotProcesses() {
   }
   CloseHandle(processes);
   return out;
+}
+
+std::optional<std::vector<uint8_t>> LoadedVersionBlockOf(uint32_t pid, uint64_t base) {
+  HANDLE process = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return std::nullopt;
+  auto block = LoadedVersionBlock(
+      [process](uint64_t address, size_t size, uint8_t* out) {
+        SIZE_T done = 0;
+        return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(static_cast<uintptr_t>(address)), out, size,
+                                 &done) &&
+               done == size;
+      },
+      base);
+  CloseHandle(process);
+  return block;
 }
 
 std::optional<uint64_t> ProcessStartTime(uint32_t pid) {

@@ -18,6 +18,7 @@ struct ProcessRecord {
   uint64_t startTime = 0;  // creation time (FILETIME units); 0 when it cannot be read
   std::string exeFile;     // the program's file name as the process list gives it
   std::vector<std::string> modules;
+  std::vector<uint64_t> bases;  // where each module is loaded in the process
 };
 
 // Every process whose modules can be listed; the others (the system's own, other users'
@@ -34,6 +35,10 @@ uint64_t AvailableMemory();
 // The version resource block of a file as GetFileVersionInfoW gives it; nullopt when the
 // file has none or it cannot be read.
 std::optional<std::vector<uint8_t>> FileVersionBlock(const std::string& path);
+
+// The version resource block of the image loaded at `base` in process `pid`, read from
+// its memory; nullopt when it has none or the process cannot be read.
+std::optional<std::vector<uint8_t>> LoadedVersionBlockOf(uint32_t pid, uint64_t base);
 
 // The fixed file-information block VerQueryValueW finds in such a block, as 13 DWORDs in
 // their published order; nullopt when there is none.

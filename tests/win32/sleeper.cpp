@@ -2,6 +2,7 @@
 //   vksleeper            waits (up to a minute) to be listed and ended by the tests
 //   vksleeper version F  prints F's file version as GetFileVersionInfoW gives it
 //                        ("a.b.c.d"), or "none"
+//   vksleeper load F     loads the DLL F, prints "loaded" and waits (up to a minute)
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(HIWORD(info->dwFileVersionLS)),
                 static_cast<unsigned>(LOWORD(info->dwFileVersionLS)));
     return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "load") == 0) {
+    if (!LoadLibraryA(argv[2])) {
+      std::printf("cannot load %s: %lu\n", argv[2], static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    std::printf("loaded\n");
+    std::fflush(stdout);
   }
   Sleep(60000);
   return 0;
