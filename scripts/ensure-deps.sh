@@ -31,6 +31,7 @@ tests=(
   openssh-server              # sshd of the fleet test's hosts (started by the test, in namespaces)
   iproute2                    # ip and ss: the fleet test's namespaces and listening check
   procps                      # pgrep: the fleet test's clean-up check
+  binutils                    # readelf: the build ids the loaded-builds test checks against
   qt6-base-dev                # the desktop window and its tests
   fonts-dejavu-core           # a font for Qt's offscreen platform
   xvfb                        # an X server for the window tests

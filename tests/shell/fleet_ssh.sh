@@ -6,7 +6,8 @@
 #   hq        the master
 #   same      loaded as the master is
 #   newer     a newer build of the library
-#   replaced  the master's build loaded, then the file replaced by the newer one
+#   replaced  the master's build loaded, then the file replaced by the newer one (still
+#             the master's build, as loaded)
 #   novk      vorkane not installed
 #   gone      no sshd: unreachable
 # ansible-playbook runs examples/fleet/fleet.yml against them over SSH, and the summary
@@ -198,18 +199,13 @@ hq               same        0
 same             same        0
 newer            differs     1
                  changed LIBVKFLEET.SO.1: 03/04/12 -> 05/06/12
+replaced         same        0
 novk             failed      [Errno 2] No such file or directory: b'$mnt/bin/vorkane'
 gone             unreachable
 END
-# The replaced library's rows depend on what the host tells of a replaced file; they all
-# name the library, and the host differs.
-awk '/^replaced /{on=1; next} on && /^ /{next} {on=0; print}' "$work/out/summary.txt" > "$work/summary"
-if ! diff -u "$work/expected" "$work/summary"; then echo "FAIL: the summary differs"; fail=1; fi
-awk '/^replaced /{on=1; print; next} on && /^ /{print; next} {on=0}' "$work/out/summary.txt" > "$work/replaced"
-if ! head -1 "$work/replaced" | grep -q '^replaced  *differs  *[1-9]' ||
-   grep -v '^replaced ' "$work/replaced" | grep -vqi 'libvkfleet'; then
-  echo "FAIL: the replaced library:"; cat "$work/replaced"; fail=1
-fi
+# The replaced host still runs the master's build: its snapshot gives the loaded file's
+# details (not the newer file's at the path), so it is the same as the master.
+if ! diff -u "$work/expected" "$work/out/summary.txt"; then echo "FAIL: the summary differs"; fail=1; fi
 if [ $fail != 0 ]; then
   cat "$work/out/summary.txt"; grep -B2 -A8 'fatal\|FAILED\|UNREACHABLE' "$work/log" | head -60
 fi
