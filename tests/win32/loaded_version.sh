@@ -20,8 +20,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cp "$build/vkdemo1.dll" "$folder/vkdemo.dll"
 dll="C:\\$name\\vkdemo.dll"
+# The sleeper under a name of its own: the live host test ends every VKSLEEPER task it
+# finds, and may run at the same time.
+cp "$build/vksleeper.exe" "$folder/vkloader.exe"
 
-bash "$wine_sh" "$prefix" run "$build/vksleeper.exe" load "$dll" < /dev/null > "$folder/sleeper.out" 2>&1 &
+bash "$wine_sh" "$prefix" run "$folder/vkloader.exe" load "$dll" < /dev/null > "$folder/sleeper.out" 2>&1 &
 sleeper=$!
 record() {
   "$vorkane" snapshot --details file-version --format json 2> "$folder/err" | tr -d '\r' |
