@@ -327,8 +327,8 @@ std::vector<std::string> LinuxMachine::TakeLog() {
 bool LinuxMachine::LoadVersion(const std::string& modulePath) {
   VersionCache& c = *version_;
   // The loaded image, which may no longer be the file at the path.
-  std::string path = ImagePath(modulePath);
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const std::string& path = modulePath;
+  int fd = OpenImage(modulePath);
   if (fd < 0) {
     c.path.clear();
     return false;
@@ -390,11 +390,9 @@ size_t LinuxMachine::GlobalSize(HGLOBAL mem) { return memory_.Size(mem); }
 // ---- DOS file services ----
 
 int LinuxMachine::DosOpen(const std::string& modulePath) {
-  // The loaded image, which may no longer be the file at the path.
-  std::string path = ImagePath(modulePath);
-  if (path.empty()) return -1;
-  // Non-blocking, so that a FIFO in a module list cannot hang the program on open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // The loaded image, which may no longer be the file at the path (non-blocking, so that
+  // a FIFO in a module list cannot hang the program on open).
+  int fd = OpenImage(modulePath);
   if (fd < 0) return -1;
   openFiles_.insert(fd);
   return fd;

@@ -146,10 +146,10 @@ class LinuxMachine : public SystemServices, public CallLog {
   // The module of the latest walk shown under `path` (the first, when several builds of a
   // file are loaded); null when none is.
   const ModuleTable::Entry* EntryOfPath(const std::string& path);
-  // Where the loaded image of the module at `path` is read: the path itself, the path
-  // under the root of a process in another mount namespace, or the mapping itself when
-  // the file at the path is another one; empty when it cannot be reached.
-  std::string ImagePath(const std::string& path);
+  // Opens the loaded image of the module at `path` read-only: the file at the path, the
+  // path under the root of a process in another mount namespace (resolved inside it), or
+  // the mapping itself when the file at the path is another one; -1 when it cannot be had.
+  int OpenImage(const std::string& path);
   // The package index for the module's files (this machine's, or its process's root's),
   // built once per action; null when there is no database.
   const PackageIndex* PackagesFor(const ModuleTable::Entry* entry);

@@ -2,6 +2,7 @@
 // read, its package, its build id, its marks and the processes that hold it.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "hosts/linux/elf_build_id.h"
@@ -35,16 +36,19 @@ const ModuleTable::Entry* LinuxMachine::EntryOfPath(const std::string& path) {
   return table_.Find(snap->modules[it->second].handle);
 }
 
-std::string LinuxMachine::ImagePath(const std::string& path) {
+int LinuxMachine::OpenImage(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (path.empty()) return -1;
   const ModuleTable::Entry* e = EntryOfPath(path);
-  if (!e) return path;
+  if (!e) return ::open(path.c_str(), kFlags);
   std::string process = options_.procRoot + "/" + std::to_string(e->pid);
   if (e->mark == ImageMark::kDeleted || e->mark == ImageMark::kReplaced) {
     // Never the newer file at the path: the mapping itself, or nothing.
-    return process + (e->range.empty() ? std::string("/exe") : "/map_files/" + e->range);
+    std::string image = process + (e->range.empty() ? std::string("/exe") : "/map_files/" + e->range);
+    return ::open(image.c_str(), kFlags);
   }
-  if (e->foreign) return process + "/root" + FromMapsForm(RawPathOf(*e));
-  return FromMapsForm(path);
+  if (e->foreign) return OpenInRoot(process + "/root", FromMapsForm(RawPathOf(*e)), kFlags);
+  return ::open(FromMapsForm(path).c_str(), kFlags);
 }
 
 const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
@@ -53,11 +57,19 @@ const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
   // database file, for the files of every module of the walk.
   auto known = packageKeys_.find(root);
   if (known == packageKeys_.end()) {
-    std::string admin = root.empty() ? options_.packageDatabase : root + "/var/lib/dpkg";
+    // Another namespace's database lies under its root, resolved inside it.
+    std::string admin = root.empty() ? options_.packageDatabase : std::string("/var/lib/dpkg");
+    std::optional<FileIdentity> status;
     struct stat st;
+    if (!root.empty()) {
+      status = StatInRoot(root, admin + "/status");
+    } else if (::stat((admin + "/status").c_str(), &st) == 0) {
+      status = FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
+    }
     std::string key;
-    if (::stat((admin + "/status").c_str(), &st) == 0)
-      key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + (HasMergedUsr(root) ? "m" : "");
+    if (status)
+      key = std::to_string(status->major) + ":" + std::to_string(status->minor) + ":" + std::to_string(status->inode) +
+            (HasMergedUsr(root) ? "m" : "");
     known = packageKeys_.emplace(root, PackageKey{key, admin}).first;
   }
   const std::string& key = known->second.key;
@@ -73,6 +85,7 @@ const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
       if (const ModuleTable::Entry* m = table_.Find(use.handle)) wanted.push_back(FromMapsForm(m->path));
   }
   DpkgDatabase db{admin, key.back() == 'm'};
+  db.root = root;
   if (snap) db.only = &wanted;
   std::shared_ptr<const PackageIndex> index = ReadDpkgIndex(db);
   return packages_.emplace(key, std::move(index)).first->second.get();
@@ -107,9 +120,7 @@ std::optional<std::string> LinuxMachine::ExtraFileDetail(int kind, const std::st
       return owner->version + "\t";
     }
     case kDetailBuildId: {
-      std::string image = path.empty() ? std::string() : ImagePath(path);
-      if (image.empty()) return none;
-      int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      int fd = OpenImage(path);
       if (fd < 0) return none;
       vk::util::UniqueFd file(fd);
       struct stat st;

@@ -1,5 +1,14 @@
 #include "hosts/linux/loaded_image.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "hosts/linux/names.h"
 
 namespace vk::linuxhost {
@@ -42,6 +51,34 @@ std::string FromMapsForm(std::string_view path) {
     }
   }
   return out;
+}
+
+int OpenInRoot(const std::string& root, std::string_view path, int flags) {
+  int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return -1;
+  struct open_how how {};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+  std::string relative(path);
+  long fd;
+  do {
+    fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  int saved = errno;
+  ::close(rootFd);
+  errno = saved;
+  return static_cast<int>(fd);
+}
+
+std::optional<FileIdentity> StatInRoot(const std::string& root, std::string_view path) {
+  int fd = OpenInRoot(root, path, O_PATH);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 namespace {

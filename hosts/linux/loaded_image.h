@@ -63,4 +63,12 @@ ImageJudgement JudgeMapping(std::string_view mapsPath, const MappingFields& mapp
 // The path as the file system has it: maps writes a line break in a name as "\012".
 std::string FromMapsForm(std::string_view path);
 
+// Opens the absolute `path` as a process whose root is the folder `root` sees it: every
+// link on the way is resolved inside that root, never outside (a container's file system
+// is the container's to shape). -1 when it cannot be opened, or the kernel cannot resolve
+// that way.
+int OpenInRoot(const std::string& root, std::string_view path, int flags);
+// The file at `path` under `root`, resolved the same way.
+std::optional<FileIdentity> StatInRoot(const std::string& root, std::string_view path);
+
 }  // namespace vk::linuxhost

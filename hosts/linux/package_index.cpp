@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "hosts/linux/loaded_image.h"
 #include "platform/util.h"
 
 namespace vk::linuxhost {
@@ -38,7 +39,8 @@ bool ReadFile(int dir, const char* name, std::string& out) {
   out.clear();
   int fd;
   do {
-    fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // dpkg keeps plain files there: a link is nothing of its database.
+    fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   vk::util::UniqueFd file(fd);
@@ -131,7 +133,8 @@ class DpkgIndex : public PackageIndex {
 };
 
 void DpkgIndex::Read(const DpkgDatabase& db) {
-  int adminFd = ::open(db.adminDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int adminFd = db.root.empty() ? ::open(db.adminDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : OpenInRoot(db.root, db.adminDir, O_RDONLY | O_DIRECTORY);
   if (adminFd < 0) return;
   vk::util::UniqueFd admin(adminFd);
 
@@ -192,7 +195,7 @@ void DpkgIndex::Read(const DpkgDatabase& db) {
 
   // info/*.list: the files of each package, in the order of the names.
   std::vector<std::string> lists;
-  int infoFd = ::openat(adminFd, "info", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int infoFd = ::openat(adminFd, "info", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
   if (infoFd < 0) return;
   DIR* dir = ::fdopendir(infoFd);
   if (!dir) {
@@ -295,10 +298,15 @@ std::unique_ptr<PackageIndex> ReadDpkgIndex(const DpkgDatabase& database) {
 
 std::unique_ptr<PackageIndex> OpenPackageIndex(const std::string& root) {
   DpkgDatabase db;
-  db.adminDir = root + "/var/lib/dpkg";
   struct stat st;
-  if (::stat((db.adminDir + "/status").c_str(), &st) != 0) return nullptr;
-  db.mergedUsr = HasMergedUsr(root.empty() ? std::string() : root);
+  if (root.empty()) {
+    if (::stat("/var/lib/dpkg/status", &st) != 0) return nullptr;
+  } else if (!StatInRoot(root, "/var/lib/dpkg/status")) {
+    return nullptr;
+  }
+  db.adminDir = "/var/lib/dpkg";
+  db.root = root;
+  db.mergedUsr = HasMergedUsr(root);
   return ReadDpkgIndex(db);
 }
 

@@ -33,6 +33,9 @@ struct DpkgDatabase {
   // When given, only these paths are indexed (the files a caller will ask about): the
   // database is read whole either way, but nothing else is kept.
   const std::vector<std::string>* only = nullptr;
+  // When given, `adminDir` is a path under this folder, resolved as if it were "/" (the
+  // root of another mount namespace): no link leads out of it.
+  std::string root;
 };
 
 // Reads dpkg's database. A missing or unreadable database gives an empty index.

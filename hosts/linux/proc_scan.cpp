@@ -251,16 +251,12 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   std::string mountNamespace;
   std::optional<std::optional<int64_t>> started;  // the current process's start, once read
   std::string key;
-  auto statAt = [&](const std::string& relative, bool throughRoot) -> std::optional<FileIdentity> {
+  std::string processRoot;
+  auto statAt = [&](const std::string& path, bool throughRoot) -> std::optional<FileIdentity> {
+    // Another mount namespace's files, as its processes see them.
+    if (throughRoot) return StatInRoot(processRoot, path);
     struct stat st;
-    int r;
-    if (throughRoot) {
-      std::string inRoot = "root" + relative;
-      r = ::fstatat(pidDir, inRoot.c_str(), &st, 0);
-    } else {
-      r = ::stat(relative.c_str(), &st);
-    }
-    if (r != 0) return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   };
@@ -339,6 +335,7 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     if (!ReadLinkAt(pidDir, "ns/mnt", mountNamespace)) mountNamespace.clear();
     foreign = !ownNamespace.empty() && !mountNamespace.empty() && mountNamespace != ownNamespace;
     if (foreign) {
+      processRoot = root_ + "/" + name + "/root";
       auto label = containers_.find(mountNamespace);
       if (label == containers_.end()) {
         // Namespaces come and go with their containers: a long session forgets old ones.

@@ -2,10 +2,15 @@
 // (never by the kernel's " (deleted)" text), and the container a control group names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "hosts/linux/loaded_image.h"
 #include "hosts/linux/mount_namespace.h"
+#include "hosts/linux/package_index.h"
+#include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {
 namespace {
@@ -73,6 +78,39 @@ TEST(LoadedImage, MapsFieldsAndDevices) {
   EXPECT_EQ(1u, minor);
   for (const char* bad : {"", ":", "fd:", ":01", "fd01", "xz:01", "123456789:0"})
     EXPECT_FALSE(ParseMapsDevice(bad, major, minor)) << bad;
+}
+
+// Another namespace's files are read as its processes see them: links resolve inside its
+// root, and none leads out of it.
+TEST(LoadedImage, ReadThroughARootStaysInside) {
+  testing::TempDir outside;
+  outside.Write("secret", "outside");
+  testing::TempDir root;
+  root.Write("lib/real.so", "inside");
+  ASSERT_EQ(0, ::symlink("/lib/real.so", (root / "lib/absolute.so").c_str()));
+  ASSERT_EQ(0, ::symlink((outside / "secret").c_str(), (root / "lib/escape.so").c_str()));
+  ASSERT_EQ(0, ::symlink("../../../../../../..", (root / "lib/up").c_str()));
+  auto read = [&](const std::string& path) {
+    int fd = OpenInRoot(root.path(), path, O_RDONLY);
+    if (fd < 0) return std::string("none");
+    char buffer[32] = {};
+    ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+  };
+  EXPECT_EQ("inside", read("/lib/real.so"));
+  EXPECT_EQ("inside", read("/lib/absolute.so"));
+  EXPECT_EQ("none", read("/lib/escape.so"));  // its target, inside the root, is no file
+  EXPECT_EQ("inside", read("/lib/up/lib/real.so"));
+  EXPECT_EQ("none", read("/../../.." + outside.path() + "/secret"));
+  EXPECT_TRUE(StatInRoot(root.path(), "/lib/absolute.so"));
+  // A package database whose list folder is a link is no database.
+  root.Write("var/lib/dpkg/status", "Package: p\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n");
+  outside.Write("info/p.list", "/lib/real.so\n");
+  ASSERT_EQ(0, ::symlink((outside / "info").c_str(), (root / "var/lib/dpkg/info").c_str()));
+  auto index = OpenPackageIndex(root.path());
+  ASSERT_NE(nullptr, index);
+  EXPECT_EQ(nullptr, index->Owner("/lib/real.so"));
 }
 
 TEST(MountNamespace, ContainerOfCgroup) {
