@@ -200,6 +200,10 @@ int main(int argc, char** argv) {
 #else
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
     live.SetManualPage(ManualPage(live));
+    // The full list view names what this machine knows of the module at the cursor.
+    char ns[64] = {};
+    ssize_t n = ::readlink("/proc/self/ns/mnt", ns, sizeof ns - 1);
+    vk::tui::SetEntryDescriber(vk::EntryFacts(live, n > 0 ? std::string(ns, static_cast<size_t>(n)) : std::string()));
 #endif
   }
   CVorkaneApp& app = session.StartApp<CVorkaneApp>();

@@ -6,6 +6,7 @@
 #include "platform/framework/resources.h"
 #include "platform/util.h"
 #include "ui/tui/layout.h"
+#include "ui/tui/tui.h"
 
 namespace vk::tui {
 namespace {
@@ -189,7 +190,12 @@ class Painter {
     std::string where = count ? std::to_string(cursor + 1) + "/" + std::to_string(count) : "0/0";
     if (v.column > 0) where += " col " + std::to_string(v.column + 1);
     b_.PushClip(title);
-    b_.Text(1, 0, ViewTitle(list), Role::Caption);
+    std::string heading = ViewTitle(list);
+    if (count > 0 && EntryDescriber()) {
+      std::string facts = EntryDescriber()(list.ItemText(cursor));
+      if (!facts.empty()) heading += "  \u2014 " + facts;
+    }
+    b_.Text(1, 0, heading, Role::Caption);
     b_.Text(std::max(1, w - 1 - TextWidth(where)), 0, where, Role::Caption);
     b_.PopClip();
     int first = std::clamp(v.top, 0, std::max(0, count - rows));
@@ -750,6 +756,15 @@ int WidestEntry(const CListBox& list) {
   int widest = 0;
   for (int i = 0; i < list.GetCount(); ++i) widest = std::max(widest, TextWidth(ExpandTabs(list, list.ItemText(i))));
   return widest;
+}
+
+std::function<std::string(const std::string&)>& EntryDescriber() {
+  static std::function<std::string(const std::string&)> describe;
+  return describe;
+}
+
+void SetEntryDescriber(std::function<std::string(const std::string& entry)> describe) {
+  EntryDescriber() = std::move(describe);
 }
 
 std::string ViewTitle(const CListBox& list) {

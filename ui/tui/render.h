@@ -4,6 +4,8 @@
 // reads it and the model.
 #pragma once
 
+#include <functional>
+
 #include <map>
 #include <utility>
 #include <string>
@@ -151,6 +153,9 @@ BoxLayout LayoutMessageBox(const MessageBoxView& box, int cols, int rows);
 // list in columns, tabs expanded; the text shown above the entries.
 int ViewRows(int screenRows);
 int WidestEntry(const CListBox& list);
+// The describer SetEntryDescriber set (tui.h); empty when none.
+std::function<std::string(const std::string&)>& EntryDescriber();
+
 std::string ViewTitle(const CListBox& list);
 // Columns `from` onwards of a text (a wide character cut at the start shows as a blank).
 std::string ColumnsFrom(const std::string& text, int from);

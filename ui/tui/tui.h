@@ -10,4 +10,9 @@ namespace vk::tui {
 // process exit status.
 int Run(const std::function<void()>& program);
 
+// What the host knows of the module a list entry names (its marks, package, build id,
+// holders), shown on the full list view's title row for the entry at the cursor; empty
+// for nothing. Unset: nothing is shown.
+void SetEntryDescriber(std::function<std::string(const std::string& entry)> describe);
+
 }  // namespace vk::tui
