@@ -78,8 +78,8 @@ TEST(LinuxNames, ModuleAndTaskNames) {
       {"/usr/bin/wine", "", "WINE"},
   };
   for (const Case& c : cases) EXPECT_EQ(TaskModuleName(c.exe, c.cmdline), c.task) << c.exe;
-  EXPECT_EQ(ModuleNameOf("/usr/lib/ld-linux-x86-64.so.2"), "LD-LINUX-X86-64");
-  EXPECT_EQ(FileNameOf("/usr/lib/libz.so.1 (deleted)"), "libz.so.1");
+  EXPECT_EQ(live::ModuleNameOf("/usr/lib/ld-linux-x86-64.so.2", kLinuxPaths), "LD-LINUX-X86-64");
+  EXPECT_EQ(live::ModuleFileName("/usr/lib/libz.so.1 (deleted)", kLinuxPaths), "libz.so.1");
 }
 
 // A tree with the cases a live /proc has: shared libraries, a program mapped twice, a
@@ -440,13 +440,13 @@ TEST(LinuxRealProc, FindsThisProcessAndItsExecutable) {
     if (e.szExePath == self) {
       foundModule = true;
       EXPECT_GE(e.wcUsage, 1);
-      EXPECT_EQ(e.szModule, ModuleNameOf(self));
+      EXPECT_EQ(e.szModule, live::ModuleNameOf(self, kLinuxPaths));
     }
   }
   bool foundTask = false;
   TASKENTRY t;
   for (bool ok = m.TaskFirst(t); ok; ok = m.TaskNext(t)) foundTask |= t.hTask == static_cast<HTASK>(getpid());
-  EXPECT_NE(m.GetModuleHandle(std::string(FileNameOf(self))), 0u);
+  EXPECT_NE(m.GetModuleHandle(std::string(live::ModuleFileName(self, kLinuxPaths))), 0u);
   EXPECT_GT(m.GetNumTasks(), 0);
   m.EndAction();
   EXPECT_TRUE(foundModule);

@@ -85,7 +85,7 @@ TEST_F(Win32Host, WalksListWinesProcessesAndTheirModulesFromOneSnapshotPerAction
   EXPECT_EQ(machine_->GetModuleHandle("kernel32.dll"), machine_->GetModuleHandle("Kernel32"));
   EXPECT_EQ(machine_->GetModuleHandle("no-such-module.dll"), 0u);
   machine_->EndAction();
-  EXPECT_EQ(machine_->SnapshotCount(), 1u);
+  EXPECT_EQ(machine_->ScanCount(), 1u);
   EXPECT_TRUE(kernel);
   EXPECT_TRUE(self);
   EXPECT_NE(std::find(tasks.begin(), tasks.end(), "SERVICES"), tasks.end());
