@@ -194,6 +194,31 @@ TEST_F(LinuxCannedWalk, PathsNoLongerMappedLeaveTheTable) {
   EXPECT_LT(m.ModuleTableSize(), 300u);
 }
 
+// A process with many libraries ends while a module walk is still open: the sweep that
+// the next reading makes keeps what the open walk reports, so the walk goes on with the
+// names and paths it started with; the paths go once a new walk has begun.
+TEST_F(LinuxCannedWalk, AModuleWalkStillOpenKeepsItsPathsThroughASweep) {
+  std::string maps;
+  for (int i = 0; i < 300; ++i) maps += MapLine("r-xp", "/opt/big/lib" + std::to_string(i) + ".so");
+  proc.Process(500, "/opt/big/tool", maps);
+  LinuxMachine m = Machine();
+  std::vector<Module> want = Modules(m);
+  ASSERT_EQ(want.size(), 307u);
+
+  MODULEENTRY e;
+  ASSERT_TRUE(m.ModuleFirst(e));
+  std::vector<Module> walked{{e.szModule, e.szExePath, e.wcUsage, e.hModule}};
+  proc.Remove(500);
+  EXPECT_NE(m.GetModuleHandle("bash"), 0u);  // a new reading, with 300 paths no longer mapped
+  EXPECT_EQ(m.ScanCount(), 3u);
+  while (m.ModuleNext(e)) walked.push_back({e.szModule, e.szExePath, e.wcUsage, e.hModule});
+  EXPECT_EQ(walked, want);
+
+  EXPECT_EQ(Modules(m).size(), 6u);
+  m.GetNumTasks();
+  EXPECT_LT(m.ModuleTableSize(), 20u);
+}
+
 // Several modules may share a module name: the lookup answers what the walk does.
 TEST_F(LinuxCannedWalk, ModulesNamedAnswersAsTheWalk) {
   proc.Process(300, "/usr/bin/bash", Maps({MapLine("r-xp", "/opt/libc.so.7"), MapLine("r-xp", "/usr/lib/libc.so.6")}));
