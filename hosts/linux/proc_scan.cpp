@@ -72,32 +72,8 @@ std::string InMapsForm(std::string_view path) {
   return out;
 }
 
-ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
-  auto it = index_.find(path);
-  if (it != index_.end()) return entries_.at(it->second);
-  HMODULE h = next_++;
-  Entry& e = entries_[h];
-  e.handle = h;
-  e.path.assign(path);
-  e.name = ModuleNameOf(e.path);
-  e.fileName = FileNameOf(e.path);
-  index_.emplace(std::string_view(e.path), h);
-  return e;
-}
-
-void ModuleTable::Sweep(uint64_t oldestScan) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastScan >= oldestScan) {
-      ++it;
-      continue;
-    }
-    index_.erase(std::string_view(it->second.path));
-    it = entries_.erase(it);
-  }
-}
-
 std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
-  if (FileNameOf(exePath).starts_with("wine")) {
+  if (live::ModuleFileName(exePath, kLinuxPaths).starts_with("wine")) {
     std::string_view argv0 = cmdline.substr(0, cmdline.find('\0'));
     if (EndsWithIgnoreAsciiCase(argv0, ".exe")) {
       size_t sep = argv0.find_last_of("/\\");
@@ -106,7 +82,7 @@ std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
       return InMapsForm(AsciiUpper(base.substr(0, base.find('.'))));
     }
   }
-  return ModuleNameOf(exePath);
+  return live::ModuleNameOf(exePath, kLinuxPaths);
 }
 
 bool ReadWholeAt(int dir, const char* name, std::vector<char>& buffer, size_t& length) {
@@ -198,21 +174,19 @@ std::optional<uint64_t> ProcessStartTicks(const std::string& procRoot, int pid) 
   return StartTicksOfStat(std::string_view(buffer.data(), length));
 }
 
-Snapshot ProcScanner::Scan(ModuleTable& table) {
-  Snapshot snap;
-  snap.scan = ++scanSerial_;
-  snap.takenAt = BootTicksNow();
+Snapshot ProcScanner::Scan(live::ModuleTable& table) {
+  live::SnapshotBuilder build(table, BootTicksNow());
 
   Fd rootFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (rootFd.get() < 0) return snap;
+  if (rootFd.get() < 0) return build.Take();
   pids_.clear();
   {
     int listFd = OpenAt(rootFd.get(), ".", O_RDONLY | O_DIRECTORY);
-    if (listFd < 0) return snap;
+    if (listFd < 0) return build.Take();
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
       ::close(listFd);
-      return snap;
+      return build.Take();
     }
     while (dirent* d = ::readdir(dir)) {
       int pid;
@@ -222,21 +196,6 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   }
   // The kernel lists processes by pid; a canned tree comes in any order.
   std::sort(pids_.begin(), pids_.end());
-
-  // Records a module for the current process: counted once per process however many
-  // of its mappings name the file.
-  auto note = [&](std::string_view path) {
-    ModuleTable::Entry& e = table.Intern(path);
-    if (e.countedBy == processSerial_) return;
-    e.countedBy = processSerial_;
-    if (e.lastScan != scanSerial_) {
-      e.lastScan = scanSerial_;
-      e.slot = static_cast<uint32_t>(snap.modules.size());
-      snap.modules.push_back({e.handle, 1});
-    } else {
-      ++snap.modules[e.slot].processes;
-    }
-  };
 
   char name[16];
   std::string exe;
@@ -252,22 +211,22 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     size_t length;
     if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
 
-    ++processSerial_;
-    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe);
+    build.BeginProcess();
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) build.Note(exe);
     ExecutableMappings mappings(std::string_view(buffer_.data(), length));
     std::string_view path;
-    while (mappings.Next(path)) note(path);
+    while (mappings.Next(path)) build.Note(path);
 
-    TaskInfo& task = snap.tasks.emplace_back();
-    task.pid = pid;
+    TaskInfo& task = build.AddTask();
+    task.pid = static_cast<HTASK>(pid);
     cmdline.clear();
-    if (FileNameOf(exe).starts_with("wine")) {
+    if (live::ModuleFileName(exe, kLinuxPaths).starts_with("wine")) {
       size_t n;
       if (ReadWholeAt(pidFd.get(), "cmdline", cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
     }
     task.module = TaskModuleName(exe, cmdline);
   }
-  return snap;
+  return build.Take();
 }
 
 }  // namespace vk::linuxhost

@@ -7,66 +7,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "hosts/linux/names.h"
+#include "hosts/live/module_table.h"
 #include "platform/types.h"
 
 namespace vk::linuxhost {
 
-// The paths the host has reported as modules, each with a handle that stays the same
-// across snapshots while the path stays mapped (handles count up from 1 in order of first
-// appearance and are never given to another path). Paths that no snapshot still in use
-// holds are swept, so a session that runs for days does not grow with every program
-// that came and went.
-class ModuleTable {
+using live::ModuleUse;
+using live::Snapshot;
+using live::TaskInfo;
+
+// The module table of paths as the kernel names them (see kLinuxPaths). A snapshot's
+// takenAt is in clock ticks since boot, the unit of a process's start time.
+class ModuleTable : public live::ModuleTable {
  public:
-  struct Entry {
-    HMODULE handle = 0;
-    std::string path;
-    std::string name;           // module name
-    std::string_view fileName;  // into path
-    // The scanner's bookkeeping: the process that last counted the path, the last scan
-    // that reported it and its place in that scan's snapshot.
-    uint64_t countedBy = 0;
-    uint64_t lastScan = 0;
-    uint32_t slot = 0;
-  };
-
-  Entry& Intern(std::string_view path);
-  size_t size() const { return entries_.size(); }
-  bool Valid(HMODULE h) const { return entries_.count(h) > 0; }
-  const std::string& Path(HMODULE h) const { return entries_.at(h).path; }
-  const std::string& Name(HMODULE h) const { return entries_.at(h).name; }
-  std::string_view FileName(HMODULE h) const { return entries_.at(h).fileName; }
-  // Forgets every path that no scan from `oldestScan` on has reported.
-  void Sweep(uint64_t oldestScan);
-
- private:
-  // Nodes of an unordered map never move, so the keys of the index may point into them.
-  std::unordered_map<HMODULE, Entry> entries_;
-  std::unordered_map<std::string_view, HMODULE> index_;
-  HMODULE next_ = 1;
-};
-
-struct ModuleUse {
-  HMODULE handle = 0;
-  uint32_t processes = 0;  // how many processes map the file
-};
-
-struct TaskInfo {
-  int pid = 0;
-  std::string module;
-};
-
-// One reading of /proc: modules and tasks in walk order.
-struct Snapshot {
-  std::vector<ModuleUse> modules;
-  std::vector<TaskInfo> tasks;
-  // When the reading began, in clock ticks since boot (the unit of a process's start time).
-  uint64_t takenAt = 0;
-  // The scanner's count of this reading (the table's paths remember the last one that saw them).
-  uint64_t scan = 0;
+  ModuleTable() : live::ModuleTable(kLinuxPaths) {}
 };
 
 // Clock ticks since boot now, as /proc counts a process's start time.
@@ -135,16 +92,14 @@ std::string TaskModuleName(std::string_view exePath, std::string_view cmdline);
 class ProcScanner {
  public:
   explicit ProcScanner(std::string procRoot);
-  // Reads every process we may read. Processes that end while they are read, and those
-  // of other users, are left out.
-  Snapshot Scan(ModuleTable& table);
+  // Reads every process we may read into `table`'s next snapshot. Processes that end
+  // while they are read, and those of other users, are left out.
+  Snapshot Scan(live::ModuleTable& table);
 
  private:
   std::string root_;
   std::vector<char> buffer_;
   std::vector<int> pids_;
-  uint64_t processSerial_ = 0;
-  uint64_t scanSerial_ = 0;
 };
 
 // Reads all of `name` relative to the directory `dir` into `buffer` (grown as needed),
