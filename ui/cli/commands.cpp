@@ -288,7 +288,10 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   doc.Set("Snapshot", "Details", kDetailNames[*kind]);
   doc.Set("Snapshot", "Filter", filters[static_cast<size_t>(*filter)]);
   if (output == "-") {
-    out << doc.Serialize();
+    // On a terminal the document is shown, not stored: no name in it may command the
+    // terminal. Anywhere else it goes as it is.
+    bool shown = hooks.outputIsTerminal && hooks.outputIsTerminal();
+    out << (shown ? vk::PrintableText(doc.Serialize()) : doc.Serialize());
     return Flushed(out, err) ? 0 : 2;
   }
   if (!WriteWholeFile(output, doc.Serialize(), reason)) {

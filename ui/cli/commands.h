@@ -21,6 +21,9 @@ struct CommandHooks {
   // Runs the application on that host with `frontEnd` as its user, in a run session of
   // its own: the sheet opens, the front end plays the user, the sheet closes.
   std::function<void(vk::fw::FrontEnd& frontEnd)> runApplication;
+  // Whether the output stream goes to a terminal, where a document is shown rather than
+  // stored (none given: it does not).
+  std::function<bool()> outputIsTerminal;
 };
 
 // True for a first argument that names a command.
