@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
@@ -50,7 +51,6 @@ QString Caption(const std::string& text) {
   return Qs(out);
 }
 
-using vk::fw::ModalEnded;
 
 QColor ColorOf(DWORD rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
@@ -179,20 +179,12 @@ void DesktopFrontEnd::Pump() {
   }
 }
 
-void DesktopFrontEnd::RunModal(CWnd& window) {
-  Sync();
-  while (!ModalEnded(window)) {
-    Pump();
-    ThrowPending();
-    if (ModalEnded(window)) break;
-    if (idle && !idle()) CloseByScript(window);
-  }
-  if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
-  Sync();
+bool DesktopFrontEnd::Turn(CWnd& window) {
+  Pump();
+  ThrowPending();
+  // Out of steps, a test closes the window as the user would, as the script driver does.
+  return vk::fw::ModalEnded(window) || !idle || idle();
 }
-
-// Out of steps: the user closes the window, as the script driver does.
-void DesktopFrontEnd::CloseByScript(CWnd& window) { vk::fw::CloseAsUser(window); }
 
 int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   Sync();
@@ -229,11 +221,13 @@ int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& capt
     box->move(r.x, r.y);
   }
   box_ = box;
+  boxOpen_ = true;
   struct Close {
     DesktopFrontEnd& fe;
     QMessageBox* box;
     ~Close() {
       fe.box_ = nullptr;
+      fe.boxOpen_ = false;
       box->hide();
       box->deleteLater();
     }
@@ -263,10 +257,6 @@ void DesktopFrontEnd::WaitCursor(int count) {
     QApplication::restoreOverrideCursor();
     overrideCursor_ = false;
   }
-}
-
-void DesktopFrontEnd::ModalChanged() {
-  Sync();
 }
 
 // Mirroring ----------------------------------------------------------------------------
@@ -301,10 +291,10 @@ void DesktopFrontEnd::Sync() {
     w->raise();
     w->activateWindow();
     w->applying = false;
-    ApplyTabOrder(top);
+    ApplyBuddies(top);
     FocusFirst(top);
   }
-  if (CWnd* top = vk::fw::TopmostWindow(); top && top->IsCreated()) ApplyTabOrder(top->m_hWnd);
+  if (CWnd* top = vk::fw::TopmostWindow(); top && top->IsCreated()) ApplyBuddies(top->m_hWnd);
   syncing_ = false;
   if (placePending_) {
     placePending_ = false;
@@ -313,7 +303,7 @@ void DesktopFrontEnd::Sync() {
     QWidget* sheet = SheetWindow();
     if (top && sheet && top->m_hWnd == sheet_) {
       std::string error;
-      vk::fw::MoveTo(sheet->x(), sheet->y(), error);
+      vk::fw::Report(vk::fw::MoveTo(sheet->x(), sheet->y(), error), error);
     }
   }
 }
@@ -584,40 +574,34 @@ void DesktopFrontEnd::Reapply(HWND_ID handle) {
   if (const NodeState* sheet = mirror_->Find(sheet_)) Update(*sheet, kActiveTab);
 }
 
-void DesktopFrontEnd::ApplyTabOrder(HWND_ID top) {
-  std::vector<HWND_ID> order = mirror_->TabOrder(top);
-  QWidget* previous = nullptr;
-  for (size_t i = 0; i < order.size(); ++i) {
-    const NodeState* node = mirror_->Find(order[i]);
-    QWidget* w = Widget(order[i]);
-    if (!node || !w) continue;
-    if (!TakesFocus(*node)) {
-      // A label's letter leads to the next control that takes the focus.
-      if (node->control == ControlKind::Static && vk::mirror::MnemonicLetter(node->text)) {
-        QWidget* buddy = nullptr;
-        for (size_t j = i + 1; j < order.size() && !buddy; ++j) {
-          const NodeState* next = mirror_->Find(order[j]);
-          if (next && TakesFocus(*next) && next->parent == node->parent) buddy = Widget(order[j]);
-        }
-        static_cast<QLabel*>(w)->setBuddy(buddy);
-      }
-      continue;
-    }
-    if (previous) QWidget::setTabOrder(previous, w);
-    previous = w;
+void DesktopFrontEnd::ApplyBuddies(HWND_ID top) {
+  CWnd* window = vk::fw::OpenWindow(top);
+  if (!window) return;
+  for (HWND_ID h : mirror_->TabOrder(top)) {
+    const NodeState* node = mirror_->Find(h);
+    if (!node || node->control != ControlKind::Static || !vk::fw::ParseMnemonic(node->text).letter) continue;
+    CWnd* label = vk::fw::OpenWindow(h);
+    CWnd* buddy = label ? vk::fw::ControlAfter(*window, *label) : nullptr;
+    if (auto* w = static_cast<QLabel*>(Widget(h))) w->setBuddy(buddy ? Widget(buddy->m_hWnd) : nullptr);
   }
 }
 
+bool DesktopFrontEnd::FocusOn(const CWnd* control, Qt::FocusReason reason) {
+  QWidget* w = control ? Widget(control->m_hWnd) : nullptr;
+  if (!w) return false;
+  w->setFocus(reason);
+  return true;
+}
+
+CWnd* DesktopFrontEnd::FocusedControl() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  QVariant handle = focus->property(kHandleProperty);
+  return handle.isValid() ? vk::fw::OpenWindow(static_cast<HWND_ID>(handle.toULongLong())) : nullptr;
+}
+
 void DesktopFrontEnd::FocusFirst(HWND_ID top) {
-  for (HWND_ID h : mirror_->TabOrder(top)) {
-    const NodeState* node = mirror_->Find(h);
-    QWidget* w = Widget(h);
-    if (node && w && TakesFocus(*node) && (node->style & WS_TABSTOP) && node->enabled && node->visible &&
-        w->isVisibleTo(w->window())) {
-      w->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-  }
+  if (CWnd* window = vk::fw::OpenWindow(top)) FocusOn(vk::fw::StepFocus(*window, nullptr, 1), Qt::OtherFocusReason);
 }
 
 QRect DesktopFrontEnd::ScreenArea() const {
@@ -692,18 +676,6 @@ QWidget* DesktopFrontEnd::Control(int id) const {
 
 QWidget* DesktopFrontEnd::SheetWindow() const { return Widget(sheet_); }
 
-int DesktopFrontEnd::IdOf(HWND_ID handle) const {
-  const NodeState* node = mirror_->Find(handle);
-  return node ? node->id : 0;
-}
-
-bool DesktopFrontEnd::Reachable(HWND_ID handle) const {
-  if (box_ || syncing_) return false;
-  auto it = natives_.find(handle);
-  CWnd* top = vk::fw::TopmostWindow();
-  return it != natives_.end() && top && it->second.top == top->m_hWnd;
-}
-
 void DesktopFrontEnd::ShowNotice(const std::string& text) {
   if (status_) {
     status_->setText(Qs(text));
@@ -722,7 +694,7 @@ void DesktopFrontEnd::Click(HWND_ID control) {
   Guard([&] {
     if (Reachable(control)) {
       std::string error;
-      vk::fw::Click(IdOf(control), error);
+      vk::fw::Report(vk::fw::Click(IdOf(control), error), error);
     }
     After(control);
   });
@@ -734,9 +706,11 @@ void DesktopFrontEnd::ListPress(HWND_ID list, int item, bool ctrl, bool shift) {
       const NodeState* node = mirror_->Find(list);
       std::string error;
       int id = IdOf(list);
-      if (ctrl && node->extended) vk::fw::Toggle(id, item, error);
-      else if (shift && node->extended) vk::fw::ExtendTo(id, item, error);
-      else vk::fw::Select(id, item, error);
+      bool ok;
+      if (ctrl && node->extended) ok = vk::fw::Toggle(id, item, error);
+      else if (shift && node->extended) ok = vk::fw::ExtendTo(id, item, error);
+      else ok = vk::fw::Select(id, item, error);
+      vk::fw::Report(ok, error);
     }
     After(list);
   });
@@ -746,24 +720,17 @@ void DesktopFrontEnd::ListDoubleClick(HWND_ID list, int item) {
   Guard([&] {
     if (Reachable(list)) {
       std::string error;
-      vk::fw::SecondClick(IdOf(list), item, error);
+      vk::fw::Report(vk::fw::SecondClick(IdOf(list), item, error), error);
     }
     After(list);
   });
 }
 
-void DesktopFrontEnd::ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) {
+void DesktopFrontEnd::ListKey(HWND_ID list, const vk::fw::ListKeyAction& action) {
   Guard([&] {
-    using vk::mirror::ListKeyAction;
     if (Reachable(list)) {
       std::string error;
-      int id = IdOf(list);
-      switch (action.kind) {
-        case ListKeyAction::Select: vk::fw::Select(id, action.item, error); break;
-        case ListKeyAction::Toggle: vk::fw::Toggle(id, action.item, error); break;
-        case ListKeyAction::ExtendTo: vk::fw::ExtendTo(id, action.item, error); break;
-        default: break;
-      }
+      vk::fw::Report(vk::fw::DoListKey(IdOf(list), action, error), error);
     }
     After(list);
     // The focus rectangle follows the key, also where the selection did not move.
@@ -777,7 +744,7 @@ void DesktopFrontEnd::ComboPick(HWND_ID combo, int item) {
     const NodeState* node = mirror_->Find(combo);
     if (Reachable(combo) && node && item != node->curSel) {
       std::string error;
-      vk::fw::Select(IdOf(combo), item, error);
+      vk::fw::Report(vk::fw::Select(IdOf(combo), item, error), error);
     }
     After(combo);
   });
@@ -787,33 +754,35 @@ void DesktopFrontEnd::Typed(HWND_ID edit, const std::string& text) {
   Guard([&] {
     if (Reachable(edit)) {
       std::string error;
-      vk::fw::Type(IdOf(edit), text, error);
+      vk::fw::Report(vk::fw::Type(IdOf(edit), text, error), error);
     }
     After(edit);
   });
 }
 
-void DesktopFrontEnd::FocusAfter(HWND_ID label) {
-  const NodeState* node = mirror_->Find(label);
-  auto it = natives_.find(label);
-  if (!node || it == natives_.end()) return;
-  std::vector<HWND_ID> order = mirror_->TabOrder(it->second.top);
-  auto at = std::find(order.begin(), order.end(), label);
-  for (auto next = at == order.end() ? order.end() : at + 1; next != order.end(); ++next) {
-    const NodeState* n = mirror_->Find(*next);
-    QWidget* w = Widget(*next);
-    if (n && w && TakesFocus(*n) && n->enabled && n->visible) {
-      w->setFocus(Qt::ShortcutFocusReason);
-      return;
-    }
-  }
+void DesktopFrontEnd::Letter(HWND_ID control) {
+  Guard([&] {
+    const NodeState* node = mirror_->Find(control);
+    CWnd* top = vk::fw::TopmostWindow();
+    if (!node || !top || !Reachable(control)) return;
+    vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, vk::fw::ParseMnemonic(node->text).letter);
+    if (!target.control) return;
+    FocusOn(target.control, Qt::ShortcutFocusReason);
+    if (target.press) Click(target.control->m_hWnd);
+  });
+}
+
+bool DesktopFrontEnd::FocusStep(HWND_ID window, int step) {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top || top->m_hWnd != window) return false;
+  return FocusOn(vk::fw::StepFocus(*top, FocusedControl(), step), Qt::TabFocusReason);
 }
 
 void DesktopFrontEnd::TabChosen(int index) {
   Guard([&] {
     if (Reachable(sheet_)) {
       std::string error;
-      vk::fw::ActivateTabIndex(index, error);
+      vk::fw::Report(vk::fw::ActivateTabIndex(index, error), error);
     }
     After(sheet_);
     // The focus leaves a page that is no longer shown for the first control of the new one.
@@ -830,9 +799,7 @@ bool DesktopFrontEnd::TopKey(HWND_ID window, QKeyEvent* e) {
 
 bool DesktopFrontEnd::HandleTopKey(HWND_ID window, QKeyEvent* e) {
   if (!Reachable(window)) return false;
-  const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const int key = e->key();
-  std::string error;
   auto* t = static_cast<TopWindow*>(Widget(window));
   if (moving_) {
     QPoint p = t->pos();
@@ -849,32 +816,32 @@ bool DesktopFrontEnd::HandleTopKey(HWND_ID window, QKeyEvent* e) {
     t->move(p);
     return true;
   }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    QWidget* focus = QApplication::focusWidget();
-    auto* button = dynamic_cast<PushButton*>(focus);
-    if (button && button->window() == t)
-      vk::fw::Click(IdOf(button->property(kHandleProperty).toULongLong()), error);
-    else
-      vk::fw::Key("Enter", error);
-  } else if (key == Qt::Key_Escape && !mods) {
-    vk::fw::Key("Escape", error);
-  } else if (key == Qt::Key_F1 && !mods) {
-    vk::fw::Key("F1", error);
-  } else if (key == Qt::Key_F4 && mods == Qt::AltModifier) {
-    vk::fw::Key("Alt+F4", error);
-  } else if (key == Qt::Key_Space && mods == Qt::AltModifier) {
-    SystemMenuAt(window, t->mapToGlobal(QPoint(0, 0)));
-    return true;
-  } else if (window == sheet_ && (mods & Qt::ControlModifier) &&
-             (key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-    CPropertySheet* sheet = vk::fw::ActiveSheet();
-    int n = sheet ? sheet->GetPageCount() : 0;
-    if (n == 0) return true;
-    int step = (key == Qt::Key_PageDown || (key == Qt::Key_Tab && !(mods & Qt::ShiftModifier))) ? 1 : -1;
-    TabChosen(((sheet->GetActiveIndex() + step) % n + n) % n);
-    return true;
-  } else {
-    return false;
+  bool known = false;
+  vk::fw::KeyEvent k = KeyOf(*e, known);
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!known || !top) return false;
+  using Command = vk::fw::DialogCommand;
+  CWnd* focus = FocusedControl();
+  Command command = vk::fw::DecideDialogKey(k, *top, focus);
+  switch (command.kind) {
+    case Command::Press:
+    case Command::WindowKey: vk::fw::Dispatch(command); break;
+    case Command::SystemMenu: SystemMenuAt(window, t->mapToGlobal(QPoint(0, 0))); return true;
+    case Command::PageStep:
+    case Command::PageIndex:
+      if (int page = vk::fw::PageFor(command); page >= 0) TabChosen(page);
+      return true;
+    case Command::GroupStep: FocusOn(vk::fw::StepGroup(*top, focus, command.step), Qt::TabFocusReason); return true;
+    case Command::FocusStep: return FocusStep(window, command.step);
+    case Command::Letter: {
+      vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, command.letter);
+      if (!target.control) return false;
+      FocusOn(target.control, Qt::ShortcutFocusReason);
+      if (!target.press) return true;
+      Click(target.control->m_hWnd);
+      return true;
+    }
+    case Command::None: return false;
   }
   After(0);
   return true;
@@ -884,7 +851,7 @@ void DesktopFrontEnd::CloseRequested(HWND_ID window) {
   Guard([&] {
     if (!Reachable(window)) return;
     std::string error;
-    vk::fw::SysCommand(SC_CLOSE, error);
+    vk::fw::Report(vk::fw::SysCommand(SC_CLOSE, error), error);
     After(0);
   });
 }
@@ -898,7 +865,7 @@ void DesktopFrontEnd::Moved(HWND_ID window) {
     if (!node || node->minimized || !top || top->m_hWnd != window || !w || w->isMinimized()) return;
     if (w->x() == node->rect.x && w->y() == node->rect.y) return;
     std::string error;
-    vk::fw::MoveTo(w->x(), w->y(), error);
+    vk::fw::Report(vk::fw::MoveTo(w->x(), w->y(), error), error);
     Sync();
   });
 }
@@ -910,7 +877,7 @@ void DesktopFrontEnd::StateChanged(HWND_ID window) {
     QWidget* w = Widget(window);
     if (!node || !w || w->isMinimized() == node->minimized) return;
     std::string error;
-    vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error);
+    vk::fw::Report(vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error), error);
     After(0);
   });
 }
@@ -952,7 +919,7 @@ void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
       return;
     }
     std::string error;
-    vk::fw::SysCommand(command, error);
+    vk::fw::Report(vk::fw::SysCommand(command, error), error);
     After(0);
   });
 }
@@ -962,25 +929,12 @@ void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
 int Run(const std::function<void()>& program, const std::function<void(DesktopFrontEnd&)>& setUp) {
   DesktopFrontEnd frontEnd;
   if (setUp) setUp(frontEnd);
-  vk::fw::SetFrontEnd(&frontEnd);
   vk::FrontEndHooks hooks;
   hooks.clipboardText = [](const std::string& text) { QGuiApplication::clipboard()->setText(Qs(text)); };
   hooks.terminal = false;
   hooks.desktop = true;
   hooks.showText = [&frontEnd](const std::string& title, const std::string& text) { frontEnd.ShowText(title, text); };
-  vk::SetFrontEndHooks(hooks);
-  auto restore = [] {
-    vk::SetFrontEndHooks({});
-    vk::fw::SetFrontEnd(nullptr);
-  };
-  try {
-    vk::fw::UserAction action;
-    program();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  vk::fw::RunAsUser(frontEnd, hooks, program);
   return 0;
 }
 

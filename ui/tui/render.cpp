@@ -732,7 +732,7 @@ class Painter {
 }  // namespace
 
 CWnd* ResolveFocus(const UiState& state, CWnd& top) {
-  std::vector<CWnd*> order = FocusOrder(top);
+  std::vector<CWnd*> order = vk::fw::TabOrder(top);
   if (order.empty()) return nullptr;
   auto it = state.focus.find(top.m_hWnd);
   if (it == state.focus.end()) return order.front();

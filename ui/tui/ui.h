@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/dialog_manager.h"
 #include "ui/tui/cells.h"
 #include "ui/tui/decoder.h"
 #include "ui/tui/render.h"
@@ -85,16 +86,15 @@ class Ui {
 
   void SetFocus(CWnd& top, CWnd* control);
   void MoveFocus(CWnd& top, int step);
-  bool Mnemonic(CWnd& top, char32_t letter);
-  void SwitchTab(int step);
+  void Mnemonic(CWnd& top, char32_t letter);
   void GoToTab(int index);
   void OpenMenu(CWnd& window);
   void ChooseMenu(int index);
   void OpenDrop(CComboBox& combo);
   void CloseDrop() { state_.drop = DropDown{}; }
   void Answer(int button);
-  // The input layer's answer; the terminal has no place to show a refused action.
-  void Act(bool ok) { (void)ok; }
+  // The input layer's answer: a refusal shows on the status line.
+  void Act(bool ok, const std::string& error) { vk::fw::Report(ok, error); }
   void AfterAction();
   // Stores the focus that the topmost window resolves to, when it is not the stored one
   // (a window just opened, a page just shown): an edit that gets it this way gets its

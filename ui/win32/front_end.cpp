@@ -1,5 +1,6 @@
 #include "ui/win32/front_end.h"
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/frontend_hooks.h"
@@ -11,8 +12,6 @@ namespace {
 using vk::fw::ControlKind;
 using vk::mirror::NodeKind;
 using vk::mirror::NodeState;
-
-using vk::fw::ModalEnded;
 
 Box BoxOf(const vk::mirror::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -47,76 +46,65 @@ Win32FrontEnd::Win32FrontEnd() {
   events.click = [this](Id h) {
     if (!Reachable(h)) return;
     std::string error;
-    vk::fw::Click(IdOf(h), error);
+    vk::fw::Report(vk::fw::Click(IdOf(h), error), error);
     After();
   };
   events.listPress = [this](Id h, int item, bool ctrl, bool shift) {
     if (!Reachable(h)) return;
     const NodeState* node = mirror_->Find(h);
     std::string error;
-    if (ctrl && node->extended) vk::fw::Toggle(IdOf(h), item, error);
-    else if (shift && node->extended) vk::fw::ExtendTo(IdOf(h), item, error);
-    else vk::fw::Select(IdOf(h), item, error);
+    bool ok;
+    if (ctrl && node->extended) ok = vk::fw::Toggle(IdOf(h), item, error);
+    else if (shift && node->extended) ok = vk::fw::ExtendTo(IdOf(h), item, error);
+    else ok = vk::fw::Select(IdOf(h), item, error);
+    vk::fw::Report(ok, error);
     After();
   };
   events.listDoubleClick = [this](Id h, int item) {
     if (!Reachable(h)) return;
     std::string error;
-    vk::fw::SecondClick(IdOf(h), item, error);
+    vk::fw::Report(vk::fw::SecondClick(IdOf(h), item, error), error);
     After();
   };
   events.comboPick = [this](Id h, int item) {
     const NodeState* node = mirror_->Find(h);
     if (!Reachable(h) || !node || item == node->curSel) return After();
     std::string error;
-    vk::fw::Select(IdOf(h), item, error);
+    vk::fw::Report(vk::fw::Select(IdOf(h), item, error), error);
     After();
   };
   events.typed = [this](Id h, const std::string& text) {
     const NodeState* node = mirror_->Find(h);
     if (!Reachable(h) || !node || node->text == text) return;
     std::string error;
-    vk::fw::Type(IdOf(h), text, error);
+    vk::fw::Report(vk::fw::Type(IdOf(h), text, error), error);
     After();
   };
   events.tabChosen = [this](int index) {
     if (!Reachable(sheet_)) return After();
     std::string error;
-    vk::fw::ActivateTabIndex(index, error);
-    After();
-  };
-  events.tabStep = [this](int step) {
-    CPropertySheet* sheet = vk::fw::ActiveSheet();
-    int n = sheet ? sheet->GetPageCount() : 0;
-    if (!Reachable(sheet_) || n == 0) return;
-    std::string error;
-    vk::fw::ActivateTabIndex(((sheet->GetActiveIndex() + step) % n + n) % n, error);
+    vk::fw::Report(vk::fw::ActivateTabIndex(index, error), error);
     After();
   };
   events.close = [this](Id top) {
     if (!Reachable(top)) return;
     std::string error;
-    vk::fw::SysCommand(SC_CLOSE, error);
+    vk::fw::Report(vk::fw::SysCommand(SC_CLOSE, error), error);
     After();
   };
   events.sysCommand = [this](Id top, unsigned command) {
     if (!Reachable(top)) return;
     std::string error;
-    vk::fw::SysCommand(command, error);
+    vk::fw::Report(vk::fw::SysCommand(command, error), error);
     After();
   };
-  events.key = [this](const std::string& key) {
-    if (syncing_ || boxOpen_) return;
-    std::string error;
-    vk::fw::Key(key, error);
-    After();
-  };
+  events.key = [this](const vk::fw::KeyEvent& key, Id focus) { return Key(key, focus); };
   events.moved = [this](Id top, int x, int y) {
     const NodeState* node = mirror_->Find(top);
     if (top != sheet_ || syncing_ || !node || !Reachable(top)) return;
     if (node->rect.x == x && node->rect.y == y) return;
     std::string error;
-    vk::fw::MoveTo(x, y, error);
+    vk::fw::Report(vk::fw::MoveTo(x, y, error), error);
     After();
   };
   native_ = std::make_unique<Native>(std::move(events));
@@ -141,22 +129,39 @@ Win32FrontEnd::~Win32FrontEnd() {
   vk::fw::SetScreenOverride(0, 0);
 }
 
-bool Win32FrontEnd::Reachable(HWND_ID handle) const {
-  if (boxOpen_ || syncing_) return false;
+bool Win32FrontEnd::Key(const vk::fw::KeyEvent& key, Id focusId) {
   CWnd* top = vk::fw::TopmostWindow();
-  if (!top || !mirror_->Find(handle)) return false;
-  // The handle's top-level window: follow the parents.
-  HWND_ID at = handle;
-  while (const NodeState* n = mirror_->Find(at)) {
-    if (!n->parent) break;
-    at = n->parent;
+  if (!top || syncing_ || boxOpen_) return false;
+  CWnd* focus = vk::fw::OpenWindow(focusId);
+  using Command = vk::fw::DialogCommand;
+  Command command = vk::fw::DecideDialogKey(key, *top, focus);
+  switch (command.kind) {
+    case Command::Press:
+    case Command::WindowKey:
+    case Command::PageStep:
+    case Command::PageIndex: vk::fw::Dispatch(command); break;
+    case Command::FocusStep:
+    case Command::GroupStep: {
+      CWnd* next = command.kind == Command::FocusStep ? vk::fw::StepFocus(*top, focus, command.step)
+                                                      : vk::fw::StepGroup(*top, focus, command.step);
+      if (next) native_->Focus(next->m_hWnd);
+      return true;
+    }
+    case Command::Letter: {
+      vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, command.letter);
+      if (!target.control) return false;
+      native_->Focus(target.control->m_hWnd);
+      if (!target.press) return true;
+      command.kind = Command::Press;
+      command.id = target.control->GetDlgCtrlID();
+      vk::fw::Dispatch(command);
+      break;
+    }
+    case Command::SystemMenu:
+    case Command::None: return false;  // the window's own
   }
-  return at == top->m_hWnd;
-}
-
-int Win32FrontEnd::IdOf(HWND_ID handle) const {
-  const NodeState* node = mirror_->Find(handle);
-  return node ? node->id : 0;
+  After();
+  return true;
 }
 
 void Win32FrontEnd::After() { Sync(); }
@@ -170,22 +175,7 @@ void Win32FrontEnd::Sync() {
   syncing_ = false;
 }
 
-void Win32FrontEnd::RunModal(CWnd& window) {
-  Sync();
-  while (!ModalEnded(window)) {
-    if (!native_->Pump()) {
-      // WM_QUIT: the session is ending; the window closes as its system menu's Close would.
-      std::string error;
-      vk::fw::SysCommand(SC_CLOSE, error);
-      if (!ModalEnded(window) && window.Kind() == vk::fw::WindowKind::Sheet)
-        static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-      if (!ModalEnded(window) && window.Kind() != vk::fw::WindowKind::Sheet)
-        static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-    }
-  }
-  if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
-  Sync();
-}
+bool Win32FrontEnd::Turn(CWnd&) { return native_->Pump(); }
 
 int Win32FrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   Sync();
@@ -197,14 +187,10 @@ int Win32FrontEnd::MessageBox(const std::string& text, const std::string& captio
   return result;
 }
 
-void Win32FrontEnd::Repaint(CWnd&) { Sync(); }
-
 void Win32FrontEnd::WaitCursor(int count) {
   native_->WaitCursor(count > 0);
   if (count > 0) Sync();
 }
-
-void Win32FrontEnd::ModalChanged() { Sync(); }
 
 void Win32FrontEnd::Place(const NodeState& node) {
   Box screen;
@@ -279,17 +265,7 @@ void Win32FrontEnd::Destroy(HWND_ID handle) {
 
 int Run(const std::function<void()>& program) {
   Win32FrontEnd frontEnd;
-  vk::fw::SetFrontEnd(&frontEnd);
-  vk::SetFrontEndHooks({});
-  auto restore = [] { vk::fw::SetFrontEnd(nullptr); };
-  try {
-    vk::fw::UserAction action;
-    program();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  vk::fw::RunAsUser(frontEnd, {}, program);
   return 0;
 }
 

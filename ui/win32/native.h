@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/keys.h"
+
 namespace vk::win32ui {
 
 using Id = uint64_t;  // the window model's handle of a window
@@ -33,10 +35,11 @@ struct Events {
   std::function<void(Id, int item)> comboPick;
   std::function<void(Id, const std::string& text)> typed;
   std::function<void(int index)> tabChosen;
-  std::function<void(int step)> tabStep;  // Ctrl+PgDn (+1), Ctrl+PgUp (-1)
   std::function<void(Id top)> close;
   std::function<void(Id top, unsigned command)> sysCommand;
-  std::function<void(const std::string& key)> key;  // "Enter", "Escape", "F1"
+  // A key for the dialog manager, with the control that has the focus (0 for none);
+  // true when it took the key, else the window's own dialog keys and the control get it.
+  std::function<bool(const vk::fw::KeyEvent& key, Id focus)> key;
   std::function<void(Id top, int x, int y)> moved;  // the window's frame moved to x, y
 };
 
@@ -71,6 +74,7 @@ class Native {
   // The system menu: the system's own, with the program's items after Move and Close.
   void SetSystemMenu(Id top, const std::vector<MenuEntry>& items);
   void Show(Id top, bool minimized);
+  // Gives the keyboard to a control; an edit's text is selected, as Tab selects it.
   void Focus(Id id);
   Box Frame(Id top) const;
 
