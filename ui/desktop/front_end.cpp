@@ -56,7 +56,7 @@ QColor ColorOf(DWORD rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >>
 
 // Light grey faces with black text, as the program asks of its dialogs.
 void DialogColours(QWidget* w) {
-  QColor face(192, 192, 192), text(Qt::black);
+  QColor face(192, 192, 192), text(Qt::black), grey(128, 128, 128);
   if (CWinApp* app = AfxGetApp(); app && (app->dialogBackground || app->dialogText)) {
     face = ColorOf(app->dialogBackground);
     text = ColorOf(app->dialogText);
@@ -66,6 +66,10 @@ void DialogColours(QWidget* w) {
   pal.setColor(QPalette::Button, face);
   pal.setColor(QPalette::WindowText, text);
   pal.setColor(QPalette::ButtonText, text);
+  // A disabled control is drawn grey on the face, as the dialog's own text is not.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    pal.setColor(QPalette::Disabled, role, grey);
+  pal.setColor(QPalette::Disabled, QPalette::Base, face);
   w->setPalette(pal);
   w->setAutoFillBackground(true);
 }
@@ -88,6 +92,20 @@ QMessageBox::Icon IconOf(UINT style) {
     default: return QMessageBox::NoIcon;
   }
 }
+
+// Hands every key event of the application to a function first.
+class KeyFilter : public QObject {
+ public:
+  explicit KeyFilter(std::function<bool(QObject*, QKeyEvent*)> filter) : filter_(std::move(filter)) {}
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && filter_(receiver, static_cast<QKeyEvent*>(e));
+  }
+
+ private:
+  std::function<bool(QObject*, QKeyEvent*)> filter_;
+};
 
 // A question without Cancel has no Escape and no close box: it must be answered.
 class QuestionGuard : public QObject {
@@ -134,6 +152,12 @@ DesktopFrontEnd::DesktopFrontEnd() : font_(DialogFont()) {
   statusHeight_ = fm.height() + 6;
   mirror_ = std::make_unique<vk::mirror::Mirror>(*this, units, metrics);
   noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& n) { ShowNotice(n.text); });
+  keyFilter_ = std::make_unique<KeyFilter>([this](QObject* receiver, QKeyEvent* e) {
+    bool taken = false;
+    Guard([&] { taken = FilterKey(receiver, e); });
+    return taken;
+  });
+  qApp->installEventFilter(keyFilter_.get());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect g = screen->geometry();
     vk::fw::SetScreenOverride(g.x() + g.width(), g.y() + g.height());
@@ -141,6 +165,7 @@ DesktopFrontEnd::DesktopFrontEnd() : font_(DialogFont()) {
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+  qApp->removeEventFilter(keyFilter_.get());
   vk::RemoveNoticeSink(noticeSink_);
   for (QPointer<QWidget>& text : texts_) delete text.data();
   mirror_->Clear();
@@ -510,12 +535,17 @@ void DesktopFrontEnd::Update(const NodeState& node, unsigned changes) {
         list->Delegate()->SetStops(node.tabStops, mirror_->Units());
         list->viewport()->update();
       }
-      if (changes & kItems) {
-        list->clear();
+      if (changes & (kItems | kStyle)) {
         QStringList items;
         items.reserve(static_cast<qsizetype>(node.items.size()));
         for (const std::string& item : node.items) items << Qs(item);
-        list->addItems(items);
+        list->Delegate()->Measure(items, list->font());
+        if (changes & kItems) {
+          list->clear();
+          list->addItems(items);
+        } else {
+          list->doItemsLayout();
+        }
       }
       if (changes & (kItems | kSelection)) {
         QItemSelection selection;
@@ -797,25 +827,42 @@ bool DesktopFrontEnd::TopKey(HWND_ID window, QKeyEvent* e) {
   return handled;
 }
 
+bool DesktopFrontEnd::FilterKey(QObject* receiver, QKeyEvent* e) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  auto* t = widget ? dynamic_cast<TopWindow*>(widget->window()) : nullptr;
+  if (!t || !Reachable(t->Handle())) return false;
+  if (moving_) return MoveKey(t, e);
+  bool known = false;
+  vk::fw::KeyEvent k = KeyOf(*e, known);
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!known || !top) return false;
+  vk::fw::DialogCommand command = vk::fw::DecideDialogKey(k, *top, FocusedControl());
+  if (command.kind != vk::fw::DialogCommand::PageStep && command.kind != vk::fw::DialogCommand::PageIndex)
+    return false;
+  if (int page = vk::fw::PageFor(command); page >= 0) TabChosen(page);
+  return true;
+}
+
+bool DesktopFrontEnd::MoveKey(TopWindow* t, QKeyEvent* e) {
+  // The arrows move the window and reach no control; Enter keeps the place, Escape goes back.
+  QPoint p = t->pos();
+  switch (e->key()) {
+    case Qt::Key_Left: p.rx() -= kMoveStep; break;
+    case Qt::Key_Right: p.rx() += kMoveStep; break;
+    case Qt::Key_Up: p.ry() -= kMoveStep; break;
+    case Qt::Key_Down: p.ry() += kMoveStep; break;
+    case Qt::Key_Escape: p = moveOrigin_; moving_ = false; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: moving_ = false; return true;
+    default: return true;
+  }
+  t->move(p);
+  return true;
+}
+
 bool DesktopFrontEnd::HandleTopKey(HWND_ID window, QKeyEvent* e) {
   if (!Reachable(window)) return false;
-  const int key = e->key();
   auto* t = static_cast<TopWindow*>(Widget(window));
-  if (moving_) {
-    QPoint p = t->pos();
-    switch (key) {
-      case Qt::Key_Left: p.rx() -= kMoveStep; break;
-      case Qt::Key_Right: p.rx() += kMoveStep; break;
-      case Qt::Key_Up: p.ry() -= kMoveStep; break;
-      case Qt::Key_Down: p.ry() += kMoveStep; break;
-      case Qt::Key_Escape: p = moveOrigin_; moving_ = false; break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: moving_ = false; return true;
-      default: return true;
-    }
-    t->move(p);
-    return true;
-  }
   bool known = false;
   vk::fw::KeyEvent k = KeyOf(*e, known);
   CWnd* top = vk::fw::TopmostWindow();

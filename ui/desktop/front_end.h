@@ -92,6 +92,10 @@ class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
   void Guard(const std::function<void()>& action);
   void ThrowPending();
   bool HandleTopKey(HWND_ID window, QKeyEvent* event);
+  // Every key to a widget of our windows, before the widget: the page keys are the
+  // window's wherever the focus is, and while the system menu's Move runs every key is.
+  bool FilterKey(QObject* receiver, QKeyEvent* event);
+  bool MoveKey(TopWindow* window, QKeyEvent* event);
   // After an input-layer call on `handle`'s widget: the model's answer is shown, and the
   // widget is set back to the model where the toolkit changed it on its own.
   void After(HWND_ID handle);
@@ -128,6 +132,7 @@ class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
   bool placePending_ = false;
   int statusHeight_ = 0;
   std::vector<QPointer<QWidget>> texts_;
+  std::unique_ptr<QObject> keyFilter_;
   std::exception_ptr pending_;
 };
 

@@ -159,12 +159,36 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->restore();
 }
 
+int TabStopDelegate::TextWidth(const QString& text, const QFontMetrics& fm) const {
+  int x = 0;
+  const QStringList parts = text.split(QLatin1Char('\t'));
+  for (int i = 0; i < parts.size(); ++i) {
+    if (i > 0) x = vk::mirror::NextTabStop(stops_, x, units_);
+    x += fm.horizontalAdvance(parts[i]);
+  }
+  return x;
+}
+
+void TabStopDelegate::Measure(const QStringList& items, const QFont& font) {
+  QFontMetrics fm(font);
+  widest_ = 0;
+  for (const QString& item : items) widest_ = std::max(widest_, TextWidth(item, fm));
+  widest_ += 2 * fm.horizontalAdvance(QLatin1Char(' '));
+  rowHeight_ = 0;
+}
+
+QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // Every entry as wide as the widest, which is what the horizontal scroll bar scrolls
+  // over, and as high as the first: measured once, not an entry at a time.
+  if (!rowHeight_) rowHeight_ = QStyledItemDelegate::sizeHint(option, index).height();
+  return QSize(widest_, rowHeight_);
+}
+
 ListBox::ListBox(Actions& actions, HWND_ID handle, QWidget* parent)
     : QListWidget(parent), actions_(actions), handle_(handle), delegate_(new TabStopDelegate(this)) {
   setItemDelegate(delegate_);
-  setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
@@ -194,9 +218,7 @@ void ListBox::mouseReleaseEvent(QMouseEvent*) {}
 void ListBox::keyPressEvent(QKeyEvent* e) {
   bool known = false;
   vk::fw::KeyEvent key = KeyOf(*e, known);
-  // Ctrl+PgUp and Ctrl+PgDn switch pages: they are the window's.
-  bool pageKey = key.ctrl && (key.key == vk::fw::KeyCode::PageUp || key.key == vk::fw::KeyCode::PageDown);
-  if (!known || pageKey || !vk::fw::IsListKey(key)) {
+  if (!known || !vk::fw::IsListKey(key)) {
     e->ignore();
     return;
   }

@@ -115,10 +115,16 @@ class TabStopDelegate : public QStyledItemDelegate {
     stops_ = std::move(stopsDlu);
     units_ = units;
   }
+  // The widest of `items` with its tabs at the stops, for the entries' width.
+  void Measure(const QStringList& items, const QFont& font);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  int TextWidth(const QString& text, const QFontMetrics& fm) const;
   std::vector<int> stops_;
+  int widest_ = 0;
+  mutable int rowHeight_ = 0;
   vk::mirror::BaseUnits units_;
 };
 
