@@ -12,6 +12,8 @@ namespace {
 
 using tui::Role;
 
+const char kTabKey[] = "\t";
+
 Role RoleOf(const tui::CellBuffer& b, const std::string& text) {
   auto [x, y] = Find(b, text);
   EXPECT_GE(x, 0) << "no " << text << " on the screen";
@@ -107,7 +109,7 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
     EXPECT_EQ(FocusId(), 1001);
     EXPECT_EQ(RoleOf(b, "None."), Role::Disabled);
     EXPECT_EQ(RoleOf(b, "Clear Item"), Role::ButtonDisabled);
-    EXPECT_EQ(RoleOf(b, "Shell"), Role::Focus);
+    EXPECT_EQ(RoleOf(b, "Shell"), Role::ButtonFocus);
     EXPECT_EQ(RoleOf(b, "Reboot"), Role::Button);
     // Shell has the focus, so Enter presses it: it is drawn as the default, not Exit.
     EXPECT_EQ(RoleOf(b, "Exit"), Role::Button);
@@ -144,6 +146,33 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
     EXPECT_EQ(RoleOf(b, "OK"), Role::ButtonDefault);
   });
   Keys("\x1b");
+  Run();
+}
+
+// The focused button is the one that looks selected, in colour and without: in a
+// question as on the sheet, whichever button has the focus.
+TEST_F(TuiTest, TheFocusedButtonLooksSelectedInEveryPalette) {
+  auto looks = [](Role focused, Role other, int colours) {
+    tui::Style f = tui::StyleOf(focused, colours), o = tui::StyleOf(other, colours);
+    if (colours == 0) return (f.attrs & tui::kReverse) && (f.attrs & tui::kBold) && !(o.attrs & tui::kBold);
+    return f.bg != o.bg;
+  };
+  auto check = [&](const tui::CellBuffer& b, const char* focused, std::vector<const char*> others) {
+    for (int colours : {0, 8, 256})
+      for (const char* other : others)
+        EXPECT_TRUE(looks(RoleOf(b, focused), RoleOf(b, other), colours))
+            << focused << " against " << other << " with " << colours << " colours";
+  };
+  Do([&] { check(Screen(), "Shell", {"Reboot", "Exit", "About"}); });
+  Keys(kTabKey);
+  Do([&] { check(Screen(), "Reboot", {"Shell", "Exit"}); });
+  Do([&] { frontEnd.ui.PushMessageBox("Really?", "Vorkane", MB_YESNO | MB_ICONQUESTION); });
+  Do([&] { check(Screen(), "Yes", {" No "}); });
+  Keys(kTabKey);
+  Do([&] {
+    check(Screen(), " No ", {"Yes"});
+    frontEnd.ui.PopMessageBox();
+  });
   Run();
 }
 

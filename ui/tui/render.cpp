@@ -489,7 +489,7 @@ class Painter {
     int len = Width(t);
     CellRect area = len > r.w ? Widen(r, len, occ, &c, false, true) : r;
     Role role = !c.IsWindowEnabled() ? Role::ButtonDisabled
-                : focused            ? Role::Focus
+                : focused            ? Role::ButtonFocus
                 : isDefault          ? Role::ButtonDefault
                                      : Role::Button;
     b_.Fill(area, U' ', role);
@@ -538,6 +538,7 @@ class Painter {
     std::string text = e.GetWindowText().str();
     view.caret = std::min(view.caret, text.size());
     view.scroll = EditScroll(view, text, row.w);
+    Role textRole = focused && view.selected && e.IsWindowEnabled() ? Role::Selected : role;
     int column = 0, caretColumn = -1;
     size_t offset = 0;
     b_.PushClip(row);
@@ -547,7 +548,7 @@ class Painter {
       AppendUtf8(one, ch);
       offset += one.size();
       int w = CharWidth(ch);
-      if (column >= view.scroll) b_.Text(row.x + column - view.scroll, row.y, one, role);
+      if (column >= view.scroll) b_.Text(row.x + column - view.scroll, row.y, one, textRole);
       column += w;
     }
     b_.PopClip();
@@ -709,7 +710,7 @@ class Painter {
     for (size_t i = 0; i < buttons.size(); ++i) {
       const CellRect& br = l.buttons[i];
       bool focused = static_cast<int>(i) == box.focus;
-      Role role = focused ? (active ? Role::Focus : Role::ButtonDefault) : Role::Button;
+      Role role = focused ? (active ? Role::ButtonFocus : Role::ButtonDefault) : Role::Button;
       b_.Fill(br, U' ', role);
       Mnemonic m = ParseMnemonic(buttons[i].label);
       std::u32string t = DecodeUtf8(m.text);

@@ -24,8 +24,9 @@ struct FocusEntry {
 };
 
 struct EditView {
-  size_t caret = 0;  // byte offset into the text, on a character boundary
-  int scroll = 0;    // first column shown
+  size_t caret = 0;       // byte offset into the text, on a character boundary
+  int scroll = 0;         // first column shown
+  bool selected = false;  // all of the text, as Tab selects it: typing replaces it
 };
 
 // An extended list's keyboard cursor: follows the list's caret unless Ctrl+arrow moved it.

@@ -191,7 +191,7 @@ void Ui::HandleKey(const KeyEvent& k) {
     case Command::FocusStep: return MoveFocus(*top, command.step);
     case Command::GroupStep:
       CloseDrop();
-      return SetFocus(*top, vk::fw::StepGroup(*top, focus, command.step));
+      return SetFocus(*top, vk::fw::StepGroup(*top, focus, command.step), true);
     case Command::Letter: Mnemonic(*top, command.letter); return;
     case Command::None: break;
   }
@@ -381,18 +381,30 @@ void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
   std::string error;
   std::string changed = text;
   size_t caret = v.caret;
+  // A selected text goes as a whole: typing replaces it, Backspace and Delete remove it,
+  // a move ends the selection at its start or end.
+  const bool selected = v.selected;
   switch (k.key) {
     case Key::Char: {
       if (!Plain(k)) return;
       std::string insert;
       AppendUtf8(insert, k.ch);
+      if (selected) {
+        changed.clear();
+        caret = 0;
+      }
       int limit = edit.GetLimitText();
-      if (limit > 0 && text.size() + insert.size() > static_cast<size_t>(limit)) return;  // full
+      if (limit > 0 && changed.size() + insert.size() > static_cast<size_t>(limit)) return;  // full
       changed.insert(caret, insert);
       caret += insert.size();
       break;
     }
     case Key::Backspace: {
+      if (selected) {
+        changed.clear();
+        caret = 0;
+        break;
+      }
       if (caret == 0) return;
       size_t p = PrevBoundary(text, caret);
       changed.erase(p, caret - p);
@@ -400,16 +412,27 @@ void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
       break;
     }
     case Key::Delete: {
+      if (selected) {
+        changed.clear();
+        caret = 0;
+        break;
+      }
       if (caret >= text.size()) return;
       changed.erase(caret, NextBoundary(text, caret) - caret);
       break;
     }
-    case Key::Left: v.caret = PrevBoundary(text, caret); return EnsureCaretVisible(edit);
-    case Key::Right: v.caret = NextBoundary(text, caret); return EnsureCaretVisible(edit);
-    case Key::Home: v.caret = 0; return EnsureCaretVisible(edit);
-    case Key::End: v.caret = text.size(); return EnsureCaretVisible(edit);
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+      v.selected = false;
+      if (k.key == Key::Left) v.caret = selected ? 0 : PrevBoundary(text, caret);
+      else if (k.key == Key::Right) v.caret = selected ? text.size() : NextBoundary(text, caret);
+      else v.caret = k.key == Key::Home ? 0 : text.size();
+      return EnsureCaretVisible(edit);
     default: return;
   }
+  v.selected = false;
   Act(vk::fw::Type(edit.GetDlgCtrlID(), changed, error), error);
   EditView& after = state_.edits[edit.m_hWnd];
   after.caret = AlignBoundary(edit.GetWindowText().str(), caret);
@@ -538,7 +561,7 @@ void Ui::ViewMouse(CListBox& list, const MouseEvent& m) {
 
 // Focus, tabs, mnemonics -----------------------------------------------------------
 
-void Ui::SetFocus(CWnd& top, CWnd* control) {
+void Ui::SetFocus(CWnd& top, CWnd* control, bool select) {
   if (!control) return;
   std::vector<CWnd*> order = vk::fw::TabOrder(top);
   auto it = std::find(order.begin(), order.end(), control);
@@ -552,21 +575,24 @@ void Ui::SetFocus(CWnd& top, CWnd* control) {
   state_.focus[top.m_hWnd] = FocusEntry{client, control, control->m_hWnd, static_cast<int>(it - order.begin())};
   if (same) return;
   if (control->ControlType() == ControlKind::Edit) {
-    // A focused edit takes typing at its end.
-    state_.edits[control->m_hWnd].caret = control->GetWindowText().str().size();
+    // A focused edit takes typing at its end, or in place of its text when Tab selected it.
+    std::string text = control->GetWindowText().str();
+    EditView& v = state_.edits[control->m_hWnd];
+    v.caret = text.size();
+    v.selected = select && !text.empty();
     EnsureCaretVisible(static_cast<CEdit&>(*control));
   }
 }
 
 void Ui::MoveFocus(CWnd& top, int step) {
   CloseDrop();
-  SetFocus(top, vk::fw::StepFocus(top, ResolveFocus(state_, top), step));
+  SetFocus(top, vk::fw::StepFocus(top, ResolveFocus(state_, top), step), true);
 }
 
 void Ui::Mnemonic(CWnd& top, char32_t letter) {
   vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(top, letter);
   if (!target.control) return;
-  SetFocus(top, target.control);
+  SetFocus(top, target.control, true);
   if (!target.press) return;
   std::string error;
   Act(vk::fw::Click(target.control->GetDlgCtrlID(), error), error);
@@ -858,6 +884,7 @@ void Ui::Click(Hit h, const MouseEvent& m) {
         at += w;
       }
       v.caret = offset;
+      v.selected = false;
       return EnsureCaretVisible(static_cast<CEdit&>(*c));
     }
     case ControlKind::ComboBox:

@@ -84,7 +84,9 @@ class Ui {
   void KeepViewCursorVisible(CListBox& list);
   bool ComboKey(CComboBox& combo, const KeyEvent& key);
 
-  void SetFocus(CWnd& top, CWnd* control);
+  // `select`: the focus came by Tab, an arrow or a label's letter, which select an edit's
+  // text; otherwise (a click, a window opening) the caret goes to its end.
+  void SetFocus(CWnd& top, CWnd* control, bool select = false);
   void MoveFocus(CWnd& top, int step);
   void Mnemonic(CWnd& top, char32_t letter);
   void GoToTab(int index);
