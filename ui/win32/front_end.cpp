@@ -1,5 +1,7 @@
 #include "ui/win32/front_end.h"
 
+#include <algorithm>
+
 #include "platform/framework/dialog_manager.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
@@ -112,14 +114,19 @@ Win32FrontEnd::Win32FrontEnd() {
   int lettersWidth = 0, height = 0;
   vk::mirror::SheetMetrics metrics;
   native_->MeasureFont(vk::mirror::kLatinLetters, lettersWidth, height, metrics.tabStripHeight);
+  statusHeight_ = height + 6;
   metrics.tabBorder = 2;
   mirror_ = std::make_unique<vk::mirror::Mirror>(*this, vk::mirror::BaseUnitsFromFont(lettersWidth, height), metrics);
   Box screen;
   native_->ScreenArea(screen);
   vk::fw::SetScreenOverride(screen.x + screen.w, screen.y + screen.h);
-  // What no page shows (a failed write, a refused action) is told in a box of its own.
+  // What no page shows (a failed write, a refused action) is told in a box of its own; a
+  // call that left the simulated machine on the sheet's status line.
   noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& n) {
-    if (n.kind != vk::NoticeKind::kSimulatedCall) native_->MessageBox(sheet_, n.text, "Vorkane", MB_ICONINFORMATION);
+    if (n.kind == vk::NoticeKind::kSimulatedCall)
+      native_->SetStatus(n.text.rfind("simulated: ", 0) == 0 ? n.text : "simulated: " + n.text);
+    else
+      native_->MessageBox(sheet_, n.text, "Vorkane", MB_ICONINFORMATION);
   });
 }
 
@@ -137,9 +144,20 @@ bool Win32FrontEnd::Key(const vk::fw::KeyEvent& key, Id focusId) {
   Command command = vk::fw::DecideDialogKey(key, *top, focus);
   switch (command.kind) {
     case Command::Press:
-    case Command::WindowKey:
+    case Command::WindowKey: vk::fw::Dispatch(command); break;
     case Command::PageStep:
-    case Command::PageIndex: vk::fw::Dispatch(command); break;
+    case Command::PageIndex: {
+      vk::fw::Dispatch(command);
+      After();
+      // The keyboard leaves what the old page took with it for the new page's first control.
+      CWnd* now = vk::fw::TopmostWindow();
+      if (!now) return true;
+      std::vector<CWnd*> order = vk::fw::TabOrder(*now);
+      CWnd* focused = vk::fw::OpenWindow(native_->FocusedId());
+      if (std::find(order.begin(), order.end(), focused) == order.end())
+        if (CWnd* first = vk::fw::StepFocus(*now, nullptr, 1)) native_->Focus(first->m_hWnd);
+      return true;
+    }
     case Command::FocusStep:
     case Command::GroupStep: {
       CWnd* next = command.kind == Command::FocusStep ? vk::fw::StepFocus(*top, focus, command.step)
@@ -198,7 +216,7 @@ void Win32FrontEnd::Place(const NodeState& node) {
   if (node.kind == NodeKind::Sheet) {
     // The stored position is kept on the screen.
     vk::mirror::Rect r = vk::mirror::PlaceOnScreen(node.rect, {screen.x, screen.y, screen.w, screen.h});
-    native_->CreateTop(node.handle, Kind::Sheet, node.text, {r.x, r.y, node.rect.w, node.rect.h},
+    native_->CreateTop(node.handle, Kind::Sheet, node.text, {r.x, r.y, node.rect.w, node.rect.h + statusHeight_},
                        (node.style & WS_MINIMIZEBOX) != 0, 0);
     return;
   }
@@ -214,6 +232,7 @@ void Win32FrontEnd::Create(const NodeState& node) {
       sheet_ = node.handle;
       Place(node);
       native_->CreateTabs(node.handle, BoxOf(node.layout.tabBox));
+      native_->CreateStatus(node.handle, {0, node.rect.h, node.rect.w, statusHeight_});
       break;
     case NodeKind::Dialog: Place(node); break;
     case NodeKind::Page:

@@ -35,6 +35,7 @@ class Win32FrontEnd : public vk::mirror::NativeFrontEnd {
 
   std::unique_ptr<Native> native_;
   HWND_ID sheet_ = 0;
+  int statusHeight_ = 0;  // the status line below the sheet's layout
   int noticeSink_ = 0;
 };
 

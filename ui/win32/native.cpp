@@ -36,6 +36,7 @@ struct Native::Impl {
   std::unordered_map<HWND, Id> ids;
   HFONT font = nullptr;
   HWND tabs = nullptr;
+  HWND status = nullptr;
   Id sheet = 0;
   bool waiting = false;
   Native* self = nullptr;
@@ -307,6 +308,18 @@ void Native::CreateTabs(Id sheet, Box box) {
   SendMessageW(impl_->tabs, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
 }
 
+void Native::CreateStatus(Id sheet, Box box) {
+  HWND parent = impl_->HwndOf(sheet);
+  impl_->status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_NOPREFIX |
+                                  SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, box.x, box.y, box.w, box.h, parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(impl_->status, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+}
+
+void Native::SetStatus(const std::string& text) {
+  if (impl_->status) SetWindowTextW(impl_->status, Widen(text).c_str());
+}
+
 void Native::CreateChild(Id id, Id parentId, Kind kind, int controlId, const std::string& text, Box box,
                          uint32_t style, bool extended) {
   Window* parentWindow = impl_->Find(parentId);
@@ -358,7 +371,10 @@ void Native::Destroy(Id id) {
   if (w->kind == Kind::Dialog) {
     if (HWND owner = GetWindow(hwnd, GW_OWNER)) EnableWindow(owner, TRUE);
   }
-  if (w->kind == Kind::Sheet) impl_->tabs = nullptr;
+  if (w->kind == Kind::Sheet) {
+    impl_->tabs = nullptr;
+    impl_->status = nullptr;
+  }
   // The system destroys the children with their parent; forget them all.
   for (auto it = impl_->ids.begin(); it != impl_->ids.end();) {
     if (it->first == hwnd || IsChild(hwnd, it->first)) {
@@ -494,6 +510,8 @@ void Native::Show(Id top, bool minimized) {
     SetFocus(first ? first : h);
   }
 }
+
+Id Native::FocusedId() const { return impl_->IdOf(GetFocus()); }
 
 void Native::Focus(Id id) {
   Window* w = impl_->Find(id);

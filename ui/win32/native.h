@@ -56,6 +56,9 @@ class Native {
   void CreateTop(Id id, Kind kind, const std::string& caption, Box client, bool minimizeBox, Id owner);
   // The sheet's tab control, covering `box` of the sheet's client area.
   void CreateTabs(Id sheet, Box box);
+  // The sheet's status line, covering `box` of its client area, and its text.
+  void CreateStatus(Id sheet, Box box);
+  void SetStatus(const std::string& text);
   void CreateChild(Id id, Id parent, Kind kind, int controlId, const std::string& text, Box box,
                    uint32_t style, bool extended);
   void Destroy(Id id);
@@ -76,6 +79,8 @@ class Native {
   void Show(Id top, bool minimized);
   // Gives the keyboard to a control; an edit's text is selected, as Tab selects it.
   void Focus(Id id);
+  // The window with the keyboard, 0 when it is none of the model's (the tab control).
+  Id FocusedId() const;
   Box Frame(Id top) const;
 
   // One turn of the message loop: waits for a message and dispatches it.
