@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The focus as the user sees it: without colours (NO_COLOR, a vt100) the focused button is
 # the bold one among the reversed buttons, wherever Tab takes it; tabbing into an edit
-# selects its text, and what is typed replaces it.
+# selects its text, and what is typed replaces it; a terminal smaller than the sheet keeps
+# the focus and the default button in view.
 #
 # Usage: tui_focus.sh VORKANE_BINARY SOURCE_DIR. Needs tmux.
 set -u
@@ -47,6 +48,23 @@ wait_for 'D:\OUT.INI'
 grep -qF 'C:\D:\OUT.INI' "$work/screen" && fail "the typed name went after the selected text"
 keys Escape
 wait_gone "File Name"
+tui_quit
+
+# A terminal smaller than the sheet (57 x 22 cells): it says so once, and the screen keeps
+# the focused control and the default button in view (the focus where both do not fit).
+tui_start small 60 20 xterm-256color --scenario "$src/examples/win31.ini"
+wait_for "The sheet needs a terminal of 80x24" "Exit"
+keys Tab Tab
+sleep 0.3
+wait_for "Shell" "Exit"
+# The About box is wider than the screen: its logo has the focus, Tab brings OK into view.
+keys M-a
+wait_for "Vorkane, Version"
+keys Tab
+wait_for "OK"
+keys Escape
+wait_gone "Vorkane, Version"
+wait_for "Exit"
 tui_quit
 echo "tui focus test passed"
 exit 0

@@ -135,6 +135,19 @@ class Painter {
   Painter(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hits)
       : st_(state), b_(buffer), hits_(hits) {}
 
+  // The last row, whatever lies on it.
+  void Foot() {
+    int y = b_.Height() - 1;
+    if (y < 0) return;
+    CellRect row{0, y, b_.Width(), 1};
+    if (!st_.status.empty()) {
+      b_.Fill(row, U' ', Role::Status);
+      b_.Text(1, y, st_.status, Role::Status);
+      return;
+    }
+    HintRow(y);
+  }
+
   void Screen() {
     b_.SetCursor(-1, -1);
     b_.Fill(CellRect{0, 0, b_.Width(), b_.Height()}, U' ', Role::Desktop);
@@ -238,13 +251,7 @@ class Painter {
       CellRect sheet = WindowCells(*stack.front());
       if (y >= sheet.y && y < sheet.Bottom()) return;
     }
-    CellRect row{0, y, b_.Width(), 1};
-    if (!st_.status.empty()) {
-      b_.Fill(row, U' ', Role::Status);
-      b_.Text(1, y, st_.status, Role::Status);
-      return;
-    }
-    HintRow(y);
+    Foot();
   }
 
   void Shadow(const CellRect& r) {
@@ -937,5 +944,7 @@ void RenderScreen(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hi
   if (hits) hits->clear();
   Painter(state, buffer, hits).Screen();
 }
+
+void RenderFootLine(const UiState& state, CellBuffer& buffer) { Painter(state, buffer, nullptr).Foot(); }
 
 }  // namespace vk::tui

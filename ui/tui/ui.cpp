@@ -122,7 +122,62 @@ void Ui::Render(CellBuffer& buffer) {
   if (buffer.Width() != state_.cols || buffer.Height() != state_.rows) buffer.Resize(state_.cols, state_.rows);
   ExpireStatus();
   AdoptFocus();
-  RenderScreen(state_, buffer, &hits_);
+  CellRect extent = FollowFocus();
+  if (!state_.scrolled) return RenderScreen(state_, buffer, &hits_);
+  // The windows drawn whole, then the part in view copied above the last row; the mouse
+  // is taken back to the whole (HandleMouse), so the hits stay where they were drawn.
+  CellBuffer whole(std::max(state_.cols, extent.Right()), std::max(state_.rows, extent.Bottom()));
+  RenderScreen(state_, whole, &hits_);
+  for (int y = 0; y + 1 < state_.rows; ++y)
+    for (int x = 0; x < state_.cols; ++x) {
+      const Cell& c = whole.At(x + state_.scrollX, y + state_.scrollY);
+      buffer.Put(x, y, c.ch, c.role, c.mnemonic);
+    }
+  int cx = whole.CursorX() - state_.scrollX, cy = whole.CursorY() - state_.scrollY;
+  bool inView = whole.CursorX() >= 0 && cx >= 0 && cx < state_.cols && cy >= 0 && cy + 1 < state_.rows;
+  buffer.SetCursor(inView ? cx : -1, inView ? cy : -1);
+  RenderFootLine(state_, buffer);
+}
+
+CellRect Ui::FollowFocus() {
+  CellRect extent;
+  const auto& stack = vk::fw::ModalStack();
+  for (CWnd* w : stack) {
+    CellRect c = WindowCells(*w);
+    int border = w->Kind() == WindowKind::Dialog ? 1 : 0;
+    int right = std::max(extent.Right(), c.Right() + border), bottom = std::max(extent.Bottom(), c.Bottom() + border);
+    extent = CellRect{0, 0, right, bottom};
+  }
+  CWnd* top = vk::fw::TopmostWindow();
+  bool fits = extent.w <= state_.cols && extent.h <= state_.rows;
+  state_.scrolled = top && !fits && state_.rows > 1 && !state_.view.list && state_.boxes.empty();
+  if (!state_.scrolled) {
+    state_.scrollX = state_.scrollY = 0;
+    return extent;
+  }
+  if (!toldSize_) {
+    toldSize_ = true;
+    ShowStatus("The sheet needs a terminal of 80x24: the screen follows the focus");
+  }
+  // The default button first, then the focus, which wins where both do not fit.
+  auto follow = [](int at, int lo, int hi, int view) {
+    if (hi - lo > view) hi = lo + view;
+    if (lo < at) at = lo;
+    if (hi > at + view) at = hi - view;
+    return at;
+  };
+  int viewRows = state_.rows - 1;
+  std::vector<CellRect> keep;
+  if (CWnd* button = top->GetDlgItem(vk::fw::DefaultButtonId(*top)); button && button->IsWindowVisible())
+    keep.push_back(ControlCells(*button));
+  if (CWnd* focus = Focus()) keep.push_back(ControlCells(*focus));
+  for (const CellRect& r : keep) {
+    state_.scrollX = follow(state_.scrollX, r.x, r.Right(), state_.cols);
+    state_.scrollY = follow(state_.scrollY, r.y, r.Bottom(), viewRows);
+  }
+  state_.scrollX = std::clamp(state_.scrollX, 0, std::max(0, extent.Right() - state_.cols));
+  state_.scrollY = std::clamp(state_.scrollY, 0, std::max(0, extent.Bottom() - viewRows));
+  return extent;
 }
 
 CWnd* Ui::Focus() const {
@@ -753,9 +808,17 @@ void Ui::HandleMouse(const MouseEvent& m) {
   }
   CellBuffer scratch;
   Render(scratch);
+  // On a scrolled screen the windows' cells lie where the scroll puts them; the last row
+  // holds no window.
+  if (state_.scrolled && m.y + 1 >= state_.rows) return;
+  MouseEvent at = m;
+  if (state_.scrolled) {
+    at.x += state_.scrollX;
+    at.y += state_.scrollY;
+  }
   const Hit* hit = nullptr;
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
-    if (it->rect.Contains(m.x, m.y)) {
+    if (it->rect.Contains(at.x, at.y)) {
       hit = &*it;
       break;
     }
@@ -806,7 +869,7 @@ void Ui::HandleMouse(const MouseEvent& m) {
     }
     return;
   }
-  Click(Hit(*hit), m);
+  Click(Hit(*hit), at);
 }
 
 void Ui::Click(Hit h, const MouseEvent& m) {

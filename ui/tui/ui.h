@@ -102,6 +102,9 @@ class Ui {
   // (a window just opened, a page just shown): an edit that gets it this way gets its
   // caret as though it had been focused by the user.
   void AdoptFocus();
+  // Where a screen smaller than the open windows looks (UiState::scrolled): the default
+  // button and the focused control in view. Gives the cells the windows take.
+  CellRect FollowFocus();
   void EnsureVisible(CListBox& list, int index);
   void SyncList(CListBox& list, int cursor);
   void EnsureCaretVisible(CEdit& edit);
@@ -112,6 +115,7 @@ class Ui {
   Clock clock_;
   std::function<void()> redraw_;
   long long statusUntil_ = 0;
+  bool toldSize_ = false;  // that the sheet needs a larger terminal, said once
   int noticeSink_ = 0;
   std::vector<Hit> hits_;
   struct LastPress {
