@@ -116,6 +116,7 @@ int RunCommand(const std::vector<std::string>& args) {
     vk::fw::UserAction action;
     app.InitInstance();
   };
+  hooks.outputIsTerminal = [] { return vk::os::StandardOutputIsTerminal(); };
   return vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
 }
 

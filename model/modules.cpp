@@ -50,24 +50,19 @@ bool IsSharedObjectName(std::string_view name) {
   }
 }
 
-std::string FileNameOf(std::string_view path, char separator) {
-  size_t slash = path.rfind(separator);
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string BaseNameOf(std::string_view fileName) {
   return std::string(fileName.substr(0, fileName.find('.')));
 }
 
 std::string MakeFileEntry(std::string_view path, char separator) {
-  std::string entry = FileNameOf(path, separator);
+  std::string entry(FileNameOf(path, std::string_view(&separator, 1)));
   entry += ", ";
   entry += path;
   return entry;
 }
 
 std::string MakeSystemEntry(std::string_view path, char separator, const CaseMap& cases) {
-  std::string entry = FileNameOf(path, separator);
+  std::string entry(FileNameOf(path, std::string_view(&separator, 1)));
   // Short names take a second tab so that the paths line up at the second tab stop.
   if (entry.size() <= 7) entry += '\t';
   entry += '\t';

@@ -38,10 +38,6 @@ constexpr const char* kRejectMarker = "NOPE";
 // file name (after the first ",", then after the last directory separator) is one.
 std::optional<std::string> FilterModuleName(std::string_view entry, int index, const CaseMap& cases);
 
-// The file name of a path: the part after the last `separator` (the whole path when it
-// has none).
-std::string FileNameOf(std::string_view path, char separator);
-
 // The text before the first "." of a file name (the whole name when it has none).
 std::string BaseNameOf(std::string_view fileName);
 

@@ -18,7 +18,10 @@ bool NamesNeedEscapes() {
   return vk::System().MaxFileName() > 12;
 }
 
-CString FileNameOf(const CString& path) { return vk::model::FileNameOf(path.str(), vk::System().DirectorySeparator()); }
+CString FileNameOf(const CString& path) {
+  char separator = vk::System().DirectorySeparator();
+  return CString(std::string(vk::FileNameOf(path.str(), std::string_view(&separator, 1))));
+}
 
 void ReplaceEditText(CWnd* box, const CString& text) {
   auto* edit = static_cast<CEdit*>(box);

@@ -16,6 +16,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // console shows UTF-8.
 void PrepareStandardStreams();
 
+// Whether standard output goes to a terminal (a console on Windows), where text is
+// shown rather than stored.
+bool StandardOutputIsTerminal();
+
 // A program that shows a window of its own gives up the console Windows opened for it
 // alone (started from the desktop); one it shares with a command prompt stays.
 void ReleaseOwnConsole();

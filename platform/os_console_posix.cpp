@@ -1,5 +1,7 @@
 #include "platform/os_console.h"
 
+#include <unistd.h>
+
 namespace vk::os {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -9,5 +11,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 void PrepareStandardStreams() {}
 
 void ReleaseOwnConsole() {}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace vk::os

@@ -97,6 +97,22 @@ std::string Escaped(std::string_view text, bool keepTabs) {
 std::string Printable(std::string_view text) { return Escaped(text, false); }
 std::string PrintableLine(std::string_view text) { return Escaped(text, true); }
 
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    bool crlf = end != std::string_view::npos && !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    out += Escaped(line, true);
+    if (end == std::string_view::npos) break;
+    out += crlf ? "\r\n" : "\n";
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
 std::string MessageName(UINT message) {
   switch (message) {
     case WM_COMMAND: return "WM_COMMAND";

@@ -21,6 +21,8 @@ std::string Printable(std::string_view text);
 // The same with tabs kept as they are: for lines whose columns tabs separate (a list in
 // display form, a file shown line by line). A tab moves the cursor only to the next stop.
 std::string PrintableLine(std::string_view text);
+// A text of lines, each as PrintableLine, its line ends (LF, CR LF) kept.
+std::string PrintableText(std::string_view text);
 
 // A window message by its platform name in the recorded calls, others in hex.
 std::string MessageName(UINT message);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -45,6 +46,13 @@ struct VS_FIXEDFILEINFO {
 };
 
 namespace vk {
+
+// The file name of a path: what follows the last of `separators` (the whole path when it
+// has none).
+constexpr std::string_view FileNameOf(std::string_view path, std::string_view separators) {
+  size_t at = path.find_last_of(separators);
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
 
 // What a host can tell about one task beyond the walk's record: which process it is, so
 // that a question about ending it can name it.

@@ -59,6 +59,10 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_CLEAR = 0x0303;
 
+// The Paste commands (WM_COMMAND) of the editors the program prints through.
+constexpr WPARAM IDM_NOTEPAD_PASTE = 770;
+constexpr WPARAM IDM_WRITE_PASTE = 4115;
+
 // Notifications.
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT LBN_SELCHANGE = 1;

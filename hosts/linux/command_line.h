@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/live/exec_codes.h"
 #include "platform/types.h"
 
 namespace vk::linuxhost {
@@ -13,12 +14,11 @@ namespace vk::linuxhost {
 // removed. Nothing else is special: no variables, globs, escapes or redirections.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-// The classic start results.
-constexpr UINT kExecStarted = 33;
-constexpr UINT kExecNotFound = 2;
-constexpr UINT kExecNoPermission = 5;
-constexpr UINT kExecNoMemory = 8;
-constexpr UINT kExecNotExecutable = 11;
+using live::kExecNoMemory;
+using live::kExecNoPermission;
+using live::kExecNotExecutable;
+using live::kExecNotFound;
+using live::kExecStarted;
 
 // Maps an errno from starting a program to a classic start result.
 UINT StartErrorCode(int error);

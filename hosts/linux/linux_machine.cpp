@@ -12,11 +12,9 @@
 
 #include "hosts/linux/dos_time.h"
 #include "hosts/linux/exe_version.h"
-#include "hosts/linux/log_text.h"
 #include "hosts/linux/names.h"
 #include "hosts/linux/odbc_view.h"
 #include "hosts/linux/profile_paths.h"
-#include "platform/notice.h"
 
 namespace vk::linuxhost {
 
@@ -72,7 +70,8 @@ struct LinuxMachine::VersionCache {
 };
 
 LinuxMachine::LinuxMachine(LinuxMachineOptions options)
-    : options_(std::move(options)),
+    : LiveMachine(kLinuxPaths),
+      options_(std::move(options)),
       env_(options_.environment),
       control_(options_.processControl ? options_.processControl : MakeRealProcessControl()),
       scanner_(options_.procRoot),
@@ -86,135 +85,27 @@ LinuxMachine::LinuxMachine(LinuxMachineOptions options)
   }
 }
 
-LinuxMachine::~LinuxMachine() {
-  for (int fd : openFiles_) ::close(fd);
-}
+LinuxMachine::~LinuxMachine() { CloseOpenFiles(); }
 
-// ---- tasks and modules ----
+// ---- tasks ----
 
-std::shared_ptr<const Snapshot> LinuxMachine::Current() {
-  if (inAction_ && actionSnapshot_) return actionSnapshot_;
-  auto snap = std::make_shared<const Snapshot>(scanner_.Scan(table_));
-  ++scans_;
-  if (inAction_) actionSnapshot_ = snap;
-  // Paths no longer mapped leave the table once it holds twice what is loaded, unless a
-  // module walk still in progress or the index may reach them.
-  if (table_.size() > 2 * snap->modules.size() + 256) {
-    uint64_t oldest = snap->scan;
-    for (const auto* held : {&moduleWalk_, &indexed_, &actionSnapshot_})
-      if (*held && (*held)->scan < oldest) oldest = (*held)->scan;
-    table_.Sweep(oldest);
-  }
-  return snap;
-}
-
-const LinuxMachine::ModuleIndex& LinuxMachine::IndexOf(const std::shared_ptr<const Snapshot>& snap) {
-  if (indexed_ == snap) return index_;
-  index_ = ModuleIndex{};
-  indexed_ = snap;
-  for (size_t i = 0; i < snap->modules.size(); ++i) {
-    HMODULE h = snap->modules[i].handle;
-    index_.byName[AsciiUpper(table_.Name(h))].push_back(i);
-    index_.byFile.try_emplace(AsciiUpper(table_.FileName(h)), i);
-    index_.byPath.try_emplace(table_.Path(h), i);
-  }
-  return index_;
-}
-
-bool LinuxMachine::TaskFirst(TASKENTRY& entry) {
-  taskWalk_ = Current();
-  entry.walkIndex = 0;
-  if (taskWalk_->tasks.empty()) return false;
-  entry.hTask = static_cast<HTASK>(taskWalk_->tasks[0].pid);
-  entry.szModule = taskWalk_->tasks[0].module;
-  return true;
-}
-
-bool LinuxMachine::TaskNext(TASKENTRY& entry) {
-  if (!taskWalk_) return false;
-  size_t next = entry.walkIndex + 1;
-  if (next >= taskWalk_->tasks.size()) return false;
-  entry.walkIndex = next;
-  entry.hTask = static_cast<HTASK>(taskWalk_->tasks[next].pid);
-  entry.szModule = taskWalk_->tasks[next].module;
-  return true;
-}
-
-void LinuxMachine::FillModule(const Snapshot& snap, size_t index, MODULEENTRY& entry) const {
-  const ModuleUse& use = snap.modules[index];
-  entry.walkIndex = index;
-  entry.hModule = use.handle;
-  entry.szModule = table_.Name(use.handle);
-  entry.szExePath = table_.Path(use.handle);
-  entry.wcUsage = static_cast<WORD>(use.processes > 0xFFFF ? 0xFFFF : use.processes);
-  entry.wNext = 0;
-}
-
-bool LinuxMachine::ModuleFirst(MODULEENTRY& entry) {
-  moduleWalk_ = Current();
-  entry.walkIndex = 0;
-  if (moduleWalk_->modules.empty()) return false;
-  FillModule(*moduleWalk_, 0, entry);
-  return true;
-}
-
-bool LinuxMachine::ModuleNext(MODULEENTRY& entry) {
-  if (!moduleWalk_) return false;
-  size_t next = entry.walkIndex + 1;
-  if (next >= moduleWalk_->modules.size()) return false;
-  FillModule(*moduleWalk_, next, entry);
-  return true;
-}
-
-HMODULE LinuxMachine::GetModuleHandle(const std::string& name) {
-  if (name.empty()) return 0;
-  auto snap = Current();
-  const ModuleIndex& index = IndexOf(snap);
-  std::string key = AsciiUpper(name);
-  if (name.find('.') != std::string::npos) {
-    auto it = index.byFile.find(key);
-    return it == index.byFile.end() ? 0 : snap->modules[it->second].handle;
-  }
-  auto it = index.byName.find(key);
-  return it == index.byName.end() ? 0 : snap->modules[it->second.front()].handle;
-}
-
-std::vector<MODULEENTRY> LinuxMachine::ModulesNamed(const std::string& upperName) {
-  auto snap = Current();
-  const ModuleIndex& index = IndexOf(snap);
-  std::vector<MODULEENTRY> found;
-  auto it = index.byName.find(upperName);
-  if (it == index.byName.end()) return found;
-  for (size_t i : it->second) FillModule(*snap, i, found.emplace_back());
-  return found;
-}
-
-BOOL LinuxMachine::TerminateApp(HTASK task, UINT flags) {
-  log_.push_back("TerminateApp " + std::to_string(task) + " " + std::to_string(flags));
-  DropSnapshot();
+LinuxMachine::Ended LinuxMachine::EndTask(HTASK task, const live::Snapshot* walk, std::string& reason) {
   // A task handle is a pid; 0 and values beyond a pid would reach a process group or
   // every process, so they end nothing.
-  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) {
-    Notify(NoticeKind::kActionFailed, "Cannot end task " + std::to_string(task) + ": no such process");
-    return FALSE;
-  }
+  if (task == 0 || task > static_cast<HTASK>(INT_MAX)) return Ended::kNoSuchTask;
   int pid = static_cast<int>(task);
-  // A pid is given out again once its process has ended, and the question asked before
-  // this call may have stayed open for a while. A process that started after the walk
-  // that reported the task is another program: that task has ended already.
-  if (taskWalk_ && taskWalk_->takenAt != 0) {
+  // A process that started after the walk that reported the task is another program:
+  // that task has ended already.
+  if (walk && walk->takenAt != 0) {
     auto started = ProcessStartTicks(options_.procRoot, pid);
-    if (started && *started > taskWalk_->takenAt) {
-      Notify(NoticeKind::kActionFailed, "Cannot end process " + std::to_string(pid) + ": it has ended already");
-      return FALSE;
-    }
+    if (started && *started > walk->takenAt) return Ended::kEndedAlready;
   }
   int error = control_->Signal(pid, SIGTERM);
   if (error != 0) {
-    Notify(NoticeKind::kActionFailed, "Cannot end process " + std::to_string(pid) + ": " + std::strerror(error));
-    return FALSE;
+    reason = std::strerror(error);
+    return Ended::kFailed;
   }
-  return TRUE;
+  return Ended::kEnded;
 }
 
 std::optional<TaskDescription> LinuxMachine::DescribeTask(HTASK task) {
@@ -259,13 +150,6 @@ std::optional<TaskDescription> LinuxMachine::DescribeTask(HTASK task) {
   return d;
 }
 
-int LinuxMachine::FreeModule(HMODULE module) {
-  // Another process's library cannot be released from outside: report it gone at once.
-  log_.push_back("FreeModule " + std::to_string(module) + " -> 0");
-  DropSnapshot();
-  return 0;
-}
-
 uint64_t LinuxMachine::GetFreeSpace(UINT) {
   int dir = ::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return 0;
@@ -299,36 +183,12 @@ uint64_t LinuxMachine::GetFreeSpace(UINT) {
   return field("MemFree").value_or(0);
 }
 
-int LinuxMachine::GetNumTasks() { return static_cast<int>(Current()->tasks.size()); }
-
-// Actions do not nest: a user action that starts while another is under way (the first
-// input after start-up, or input inside a modal dialog opened by an action) begins a new
-// one, so it sees the machine as it is now; what runs after an inner action has ended
-// reads /proc afresh at each walk until the next action begins.
-void LinuxMachine::BeginAction() {
-  inAction_ = true;
-  DropSnapshot();
-}
-
-void LinuxMachine::EndAction() {
-  inAction_ = false;
-  DropSnapshot();
-  OpenDocuments();
-}
-
-std::vector<std::string> LinuxMachine::TakeLog() {
-  std::vector<std::string> out;
-  out.swap(log_);
-  return out;
-}
-
 // ---- version resources ----
 
-bool LinuxMachine::LoadVersion(const std::string& modulePath) {
+bool LinuxMachine::LoadVersion(const std::string& path) {
   VersionCache& c = *version_;
   // The loaded image, which may no longer be the file at the path.
-  const std::string& path = modulePath;
-  int fd = OpenImage(modulePath);
+  int fd = OpenImage(path);
   if (fd < 0) {
     c.path.clear();
     return false;
@@ -364,102 +224,32 @@ bool LinuxMachine::LoadVersion(const std::string& modulePath) {
   return c.found;
 }
 
-DWORD LinuxMachine::GetFileVersionInfoSize(const std::string& path) {
-  if (!LoadVersion(path)) return 0;
-  return static_cast<DWORD>(version_->block.size());
+const std::vector<uint8_t>* LinuxMachine::VersionBlock(const std::string& path, bool) {
+  // The cache is checked against the file itself, so a second look at it is as cheap.
+  return LoadVersion(path) ? &version_->block : nullptr;
 }
-
-BOOL LinuxMachine::GetFileVersionInfo(const std::string& path, DWORD size, void* data) {
-  if (!data || size == 0 || !LoadVersion(path)) return FALSE;
-  size_t n = version_->block.size() < size ? version_->block.size() : size;
-  std::memcpy(data, version_->block.data(), n);
-  return TRUE;
-}
-
-// ---- global memory ----
-
-HGLOBAL LinuxMachine::GlobalAlloc(UINT, size_t bytes) { return memory_.Alloc(bytes); }
-void* LinuxMachine::GlobalLock(HGLOBAL mem) { return memory_.Lock(mem); }
-BOOL LinuxMachine::GlobalUnlock(HGLOBAL mem) { return memory_.Unlock(mem) ? TRUE : FALSE; }
-HGLOBAL LinuxMachine::GlobalFree(HGLOBAL mem) {
-  if (mem != 0 && mem == clipboardBlock_) clipboardBlock_ = 0;
-  return memory_.Free(mem);
-}
-size_t LinuxMachine::GlobalSize(HGLOBAL mem) { return memory_.Size(mem); }
 
 // ---- DOS file services ----
 
-int LinuxMachine::DosOpen(const std::string& modulePath) {
+std::optional<uint64_t> LinuxMachine::OpenFileReadOnly(const std::string& path) {
   // The loaded image, which may no longer be the file at the path (non-blocking, so that
   // a FIFO in a module list cannot hang the program on open).
-  int fd = OpenImage(modulePath);
-  if (fd < 0) return -1;
-  openFiles_.insert(fd);
-  return fd;
+  int fd = OpenImage(path);
+  if (fd < 0) return std::nullopt;
+  return static_cast<uint64_t>(fd);
 }
 
-bool LinuxMachine::DosGetFileTime(int handle, WORD& date, WORD& time) {
+bool LinuxMachine::FileWriteStamp(uint64_t file, WORD& date, WORD& time) {
   struct stat st;
-  if (!openFiles_.count(handle) || ::fstat(handle, &st) != 0) return false;
+  if (::fstat(static_cast<int>(file), &st) != 0) return false;
   PackDosDateTime(st.st_mtim.tv_sec, date, time);
   return true;
 }
 
-void LinuxMachine::DosClose(int handle) {
-  // Only descriptors this host opened: never the terminal or anyone else's.
-  if (openFiles_.erase(handle)) ::close(handle);
-}
+void LinuxMachine::CloseOpenedFile(uint64_t file) { ::close(static_cast<int>(file)); }
 
-// ---- clipboard ----
+// ---- files and folders ----
 
-BOOL LinuxMachine::OpenClipboard(HWND_ID) {
-  log_.push_back("OpenClipboard");
-  if (clipboardOpen_) return FALSE;
-  clipboardOpen_ = true;
-  return TRUE;
-}
-
-BOOL LinuxMachine::EmptyClipboard() {
-  log_.push_back("EmptyClipboard");
-  if (!clipboardOpen_) return FALSE;
-  clipboard_.clear();
-  // The block handed over last belongs to the clipboard, which releases it now.
-  if (clipboardBlock_) memory_.Free(clipboardBlock_);
-  clipboardBlock_ = 0;
-  return TRUE;
-}
-
-BOOL LinuxMachine::SetClipboardData(UINT format, HGLOBAL mem) {
-  // The text ends at the block's first NUL, or at its end when it has none.
-  const std::vector<char>* block = memory_.Block(mem);
-  std::string text;
-  if (block) text.assign(block->data(), strnlen(block->data(), block->size()));
-  log_.push_back("SetClipboardData " + (format == CF_TEXT ? std::string("CF_TEXT") : std::to_string(format)) + " " +
-                 LogText(text));
-  if (!clipboardOpen_ || format != CF_TEXT || !block) return FALSE;
-  if (clipboardBlock_ && clipboardBlock_ != mem) memory_.Free(clipboardBlock_);
-  clipboardBlock_ = mem;
-  clipboard_ = std::move(text);
-  if (CurrentFrontEndHooks().clipboardText) CurrentFrontEndHooks().clipboardText(clipboard_);
-  return TRUE;
-}
-
-BOOL LinuxMachine::CloseClipboard() {
-  log_.push_back("CloseClipboard");
-  if (!clipboardOpen_) return FALSE;
-  clipboardOpen_ = false;
-  return TRUE;
-}
-
-// ---- case mapping, files and folders ----
-
-void LinuxMachine::AnsiUpper(std::string& text) {
-  for (char& c : text) c = linuxhost::AsciiUpper(c);
-}
-
-void LinuxMachine::AnsiLower(std::string& text) {
-  for (char& c : text) c = linuxhost::AsciiLower(c);
-}
 
 bool LinuxMachine::GetCurrentDirectory(std::string& path) {
   std::vector<char> buffer(PATH_MAX);
@@ -491,9 +281,11 @@ std::string LinuxMachine::ResolveProfilePath(const std::string& name, bool forWr
   return ResolveBareName(folder, name);
 }
 
-std::shared_ptr<const std::string> LinuxMachine::ComposedProfile(const std::string& name) {
-  if (name.find('/') != std::string::npos || !EqualsIgnoreAsciiCase(name, "odbc.ini")) return nullptr;
-  if (inAction_ && odbcView_) return odbcView_;
+bool LinuxMachine::NamesOdbcView(const std::string& name) {
+  return name.find('/') == std::string::npos && EqualsIgnoreAsciiCase(name, "odbc.ini");
+}
+
+std::string LinuxMachine::ComposeOdbcView() {
   auto read = [](const std::string& path) -> std::optional<std::string> {
     if (path.empty()) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -510,9 +302,7 @@ std::shared_ptr<const std::string> LinuxMachine::ComposedProfile(const std::stri
     return std::string(bytes.begin(), bytes.end());
   };
   OdbcFiles files = OdbcFilePaths(env_);
-  auto view = std::make_shared<const std::string>(ComposeOdbcView(read(files.user), read(files.system)));
-  if (inAction_) odbcView_ = view;
-  return view;
+  return linuxhost::ComposeOdbcView(read(files.user), read(files.system));
 }
 
 void LinuxMachine::ScreenSize(int& width, int& height) const {

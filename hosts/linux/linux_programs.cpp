@@ -4,16 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "hosts/linux/command_line.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/terminal_launch.h"
-#include "hosts/linux/log_text.h"
 #include "hosts/linux/names.h"
 #include "hosts/linux/odbc_view.h"
-#include "platform/notice.h"
 
 namespace vk::linuxhost {
 
@@ -31,17 +28,6 @@ constexpr const char* kNoEditor = "no editor found (set $VISUAL or $EDITOR)";
 // The most of a formatted manual page shown as text.
 constexpr size_t kManualLimit = 4 << 20;
 constexpr const char* kNoTerminal = "no terminal to run it in (x-terminal-emulator not found)";
-
-// A document's file name from its caption: no "/" or NUL, and short enough for a name.
-std::string DocumentFileName(const std::string& caption, int copy) {
-  std::string base;
-  for (char c : caption) base += (c == '/' || c == '\0') ? '_' : c;
-  if (base.empty()) base = "Untitled";
-  std::string suffix = copy > 1 ? " (" + std::to_string(copy) + ").txt" : ".txt";
-  constexpr size_t kMaxName = 255;
-  if (base.size() + suffix.size() > kMaxName) base.resize(kMaxName - suffix.size());
-  return base + suffix;
-}
 
 // The document as a text file of this system: the pasted report has CR LF line ends.
 std::string UnixLineEnds(const std::string& text) {
@@ -67,28 +53,6 @@ bool IsSessionName(const std::string& name) {
 // taken for an option ("+cmd" runs an editor command), so relative names get "./".
 std::string AsFileArgument(const std::string& path) {
   return path.empty() || path[0] == '/' ? path : "./" + path;
-}
-
-// What a classic command line starts, in the words of a refusal.
-std::string StartedProgram(const std::vector<std::string>& words) {
-  if (words.empty()) return "The program";
-  const std::string& program = words[0];
-  size_t sep = program.find_last_of("\\/");
-  std::string name = AsciiLower(sep == std::string::npos ? program : program.substr(sep + 1));
-  if (name == "command.com" || name == "command") return "Shell";
-  if (name == "notepad" || name == "notepad.exe" || name == "write" || name == "write.exe") return "The editor";
-  if (name == "winhelp.exe" || name == "winhelp") return "Help";
-  if (name == "control.exe" || name == "control") return "The ODBC administrator";
-  return program;
-}
-
-std::string StartCodeText(UINT code) {
-  switch (code) {
-    case kExecNoPermission: return "permission denied";
-    case kExecNoMemory: return "not enough memory";
-    case kExecNotExecutable: return "not an executable file";
-    default: return "not found";
-  }
 }
 
 // How a command that ran ended, for a refusal: "systemctl reboot failed (exit status 1)".
@@ -125,19 +89,10 @@ std::string LinuxMachine::TerminalEmulator() const {
   return Find(*named);
 }
 
-UINT LinuxMachine::WinExec(const std::string& cmdline, int show) {
+UINT LinuxMachine::StartProgram(const std::string& cmdline, std::string& started) {
   std::vector<std::string> words = SplitCommandLine(cmdline);
-  startFailure_.clear();
-  UINT result = words.empty() ? kExecNotFound : StartProgram(words);
-  log_.push_back("WinExec " + LogText(cmdline) + " " + std::to_string(show) + " -> " + std::to_string(result));
-  if (result < 32) {
-    Notify(NoticeKind::kActionFailed,
-           StartedProgram(words) + " did not start: " + (startFailure_.empty() ? StartCodeText(result) : startFailure_));
-  }
-  return result;
-}
-
-UINT LinuxMachine::StartProgram(const std::vector<std::string>& words) {
+  if (words.empty()) return kExecNotFound;
+  started = words[0];
   // The classic names are bare or classic paths ("C:\WINDOWS\NOTEPAD.EXE"); a path of
   // this system names a real program and is started as it is.
   const std::string& program = words[0];
@@ -156,20 +111,15 @@ UINT LinuxMachine::StartProgram(const std::vector<std::string>& words) {
 
 UINT LinuxMachine::Detach(const std::vector<std::string>& argv) {
   StartResult r = control_->SpawnDetached(argv);
-  if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
+  if (r.error) StartFailed(argv[0] + ": " + std::strerror(r.error));
   return r.error ? StartErrorCode(r.error) : kExecStarted;
-}
-
-UINT LinuxMachine::NotStarted(std::string reason) {
-  startFailure_ = std::move(reason);
-  return kExecNotFound;
 }
 
 UINT LinuxMachine::RunInTerminal(const std::vector<std::string>& argv) {
   if (FrontEndTerminal()) {
     RunResult r;
     CurrentFrontEndHooks().runInTerminal([&] { r = control_->Run(argv, Stdio::Inherit); });
-    if (r.error) startFailure_ = argv[0] + ": " + std::strerror(r.error);
+    if (r.error) StartFailed(argv[0] + ": " + std::strerror(r.error));
     return r.error ? StartErrorCode(r.error) : kExecStarted;
   }
   std::string emulator = TerminalEmulator();
@@ -217,10 +167,7 @@ UINT LinuxMachine::StartManual() {
   // A desktop without a terminal emulator: the page as text, in a window of the front end.
   std::string text;
   RunResult r = control_->Capture(argv, text, kManualLimit);
-  if (r.error) {
-    startFailure_ = argv[0] + ": " + std::strerror(r.error);
-    return StartErrorCode(r.error);
-  }
+  if (r.error) return NotStarted(argv[0] + ": " + std::strerror(r.error), StartErrorCode(r.error));
   if (r.exitStatus != 0 || text.empty()) return NotStarted("man could not format " + page);
   hooks.showText("Vorkane Help", text);
   return kExecStarted;
@@ -284,124 +231,64 @@ std::vector<std::string> LinuxMachine::FindEditor(bool wordProcessor, bool& term
   return {};
 }
 
-UINT LinuxMachine::StartEditor(bool wordProcessor) {
-  EditorDocument doc;
-  doc.editor = FindEditor(wordProcessor, doc.terminalEditor);
-  if (doc.editor.empty()) return NotStarted(kNoEditor);
-  doc.window = nextWindow_++;
-  doc.untitledCaption = wordProcessor ? "Write - (Untitled)" : "Notepad - (Untitled)";
-  doc.pasteCommand = wordProcessor ? 4115 : 770;
-  documents_.push_back(std::move(doc));
-  return kExecStarted;
+// ---- the editor bridge ----
+
+bool LinuxMachine::ChooseEditor(bool wordProcessor, Editor& editor) {
+  editor.command = FindEditor(wordProcessor, editor.terminal);
+  if (editor.command.empty()) StartFailed(kNoEditor);
+  return !editor.command.empty();
 }
 
-LinuxMachine::EditorDocument* LinuxMachine::Document(HWND_ID window) {
-  for (EditorDocument& doc : documents_) {
-    if (doc.window == window) return &doc;
+bool LinuxMachine::MakeDocumentFolder(std::string& folder, std::string& failure) {
+  std::string base = env_.NonEmpty("TMPDIR").value_or("/tmp");
+  if (base[0] != '/') base = "/tmp";
+  std::string pattern = base + "/vorkane-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {  // mode 0700: only we can reach the documents
+    failure = "cannot make a folder in " + base + ": " + std::strerror(errno);
+    return false;
   }
-  return nullptr;
+  folder = pattern;
+  return true;
 }
 
-HWND_ID LinuxMachine::FindWindow(const char* className, const std::string& title) {
-  HWND_ID found = 0;
-  // The newest document first: it is the editor the program has just started.
-  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
-    const std::string& current = it->caption.empty() ? it->untitledCaption : it->caption;
-    if (EqualsIgnoreAsciiCase(current, title)) {
-      found = it->window;
-      break;
-    }
+// A document's file name from its caption: no "/" or NUL, and short enough for a name.
+std::string LinuxMachine::DocumentFileName(const std::string& caption, int copy) const {
+  std::string base;
+  for (char c : caption) base += (c == '/' || c == '\0') ? '_' : c;
+  if (base.empty()) base = "Untitled";
+  std::string suffix = copy > 1 ? " (" + std::to_string(copy) + ").txt" : ".txt";
+  constexpr size_t kMaxName = 255;
+  if (base.size() + suffix.size() > kMaxName) base.resize(kMaxName - suffix.size());
+  return base + suffix;
+}
+
+LinuxMachine::Written LinuxMachine::WriteNewDocument(const std::string& path, const std::string& text,
+                                                     std::string& failure) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    failure = std::strerror(errno);
+    return errno == EEXIST ? Written::kExists : Written::kFailed;
   }
-  // Only the title tells the bridge's documents apart; a class name is logged, not matched.
-  std::string line = "FindWindow ";
-  if (className) line += LogText(className) + " ";
-  log_.push_back(line + LogText(title) + " -> " + std::to_string(found));
-  return found;
-}
-
-HWND_ID LinuxMachine::SetActiveWindow(HWND_ID window) {
-  log_.push_back("SetActiveWindow " + std::to_string(window));
-  if (!Document(window)) return 0;
-  HWND_ID previous = activeWindow_;
-  activeWindow_ = window;
-  return previous;
-}
-
-BOOL LinuxMachine::PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
-  log_.push_back("PostMessage " + std::to_string(window) + " " + MessageName(message) + " " +
-                 std::to_string(wParam) + " " + std::to_string(lParam));
-  EditorDocument* doc = Document(window);
-  if (!doc) return FALSE;
-  // The editor's paste command (Notepad 770, Write 4115) inserts the clipboard text at
-  // the caret, which is at the end of the document.
-  if (message == WM_COMMAND && wParam == doc->pasteCommand) doc->text += clipboard_;
-  return TRUE;
-}
-
-LRESULT LinuxMachine::SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
-  log_.push_back("SendMessage " + std::to_string(window) + " " + MessageName(message) + " " +
-                 std::to_string(wParam) + " " + std::to_string(lParam));
-  return 0;
-}
-
-BOOL LinuxMachine::SetWindowText(HWND_ID window, const std::string& text) {
-  log_.push_back("SetWindowText " + std::to_string(window) + " " + LogText(text));
-  EditorDocument* doc = Document(window);
-  if (!doc) return FALSE;
-  doc->caption = text;
-  return TRUE;
-}
-
-void LinuxMachine::OpenDocuments() {
-  std::vector<EditorDocument> documents;
-  documents.swap(documents_);
-  activeWindow_ = 0;
-  if (documents.empty()) return;
-  if (documentFolder_.empty()) {
-    std::string base = env_.NonEmpty("TMPDIR").value_or("/tmp");
-    if (base[0] != '/') base = "/tmp";
-    std::string pattern = base + "/vorkane-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {  // mode 0700: only we can reach the documents
-      Notify(NoticeKind::kActionFailed,
-             "The editor did not start: cannot make a folder in " + base + ": " + std::strerror(errno));
-      return;
-    }
-    documentFolder_ = pattern;
+  bool written = WriteAll(fd, UnixLineEnds(text));
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) error = errno;
+  if (error || !written) {
+    failure = std::strerror(error ? error : EIO);
+    return Written::kFailed;
   }
-  for (const EditorDocument& doc : documents) {
-    const std::string& caption = doc.caption.empty() ? doc.untitledCaption : doc.caption;
-    std::string path;
-    int fd = -1;
-    for (int copy = 1; copy < 1000 && fd < 0; ++copy) {
-      path = documentFolder_ + "/" + DocumentFileName(caption, copy);
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-      Notify(NoticeKind::kWriteFailed, path + ": " + std::strerror(errno));
-      continue;
-    }
-    bool written = WriteAll(fd, UnixLineEnds(doc.text));
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) error = errno;
-    if (error || !written) {
-      Notify(NoticeKind::kWriteFailed, path + ": " + std::strerror(error ? error : EIO));
-      continue;
-    }
-    std::vector<std::string> argv = doc.editor;
-    argv.push_back(path);
-    startFailure_.clear();
-    UINT started = doc.terminalEditor ? RunInTerminalOrDetach(argv) : Detach(argv);
-    if (started < 32) {
-      Notify(NoticeKind::kActionFailed,
-             "The editor did not start: " + (startFailure_.empty() ? StartCodeText(started) : startFailure_));
-    }
-  }
+  return Written::kWritten;
 }
 
-BOOL LinuxMachine::ExitWindows(DWORD code, UINT reserved) {
+UINT LinuxMachine::OpenDocument(const Editor& editor, const std::string& path) {
+  std::vector<std::string> argv = editor.command;
+  argv.push_back(path);
+  return editor.terminal ? RunInTerminalOrDetach(argv) : Detach(argv);
+}
+
+// ---- the session ----
+
+bool LinuxMachine::EndSession(DWORD code, std::string& refusal) {
   std::vector<std::string> argv;
-  std::string refusal;
   if (code == EW_REBOOTSYSTEM) {
     argv = {"systemctl", "reboot"};
   } else if (code == EW_RESTARTWINDOWS) {
@@ -420,14 +307,7 @@ BOOL LinuxMachine::ExitWindows(DWORD code, UINT reserved) {
     accepted = r.error == 0 && r.exitStatus == 0;
     if (!accepted) refusal = RunFailure(argv, r);
   }
-  char code_text[16];
-  std::snprintf(code_text, sizeof code_text, "0x%X", code);
-  log_.push_back(std::string("ExitWindows ") + code_text + " " + std::to_string(reserved) + " -> " +
-                 (accepted ? "accepted" : "refused"));
-  if (!accepted && !refusal.empty()) {
-    Notify(NoticeKind::kActionFailed, std::string(code == EW_REBOOTSYSTEM ? "Reboot" : "Restart") + " refused: " + refusal);
-  }
-  return accepted ? TRUE : FALSE;
+  return accepted;
 }
 
 std::optional<std::string> LinuxMachine::LoginSession() const {

@@ -15,31 +15,34 @@ namespace vk::linuxhost {
 
 namespace {
 
-// The maps path a table key stands for (after the namespace, when it names one).
-std::string_view RawPathOf(const ModuleTable::Entry& e) {
-  std::string_view key = e.key;
-  size_t nul = key.find('\0');
-  return nul == std::string_view::npos ? key : key.substr(nul + 1);
-}
-
 // "mnt:[N]" without the container's label.
 std::string_view NamespaceIdOf(std::string_view text) { return text.substr(0, text.find(' ')); }
 
 }  // namespace
 
-const ModuleTable::Entry* LinuxMachine::EntryOfPath(const std::string& path) {
-  std::shared_ptr<const Snapshot> snap = indexed_ ? indexed_ : (moduleWalk_ ? moduleWalk_ : actionSnapshot_);
-  if (!snap || path.empty()) return nullptr;
-  const ModuleIndex& index = IndexOf(snap);
-  auto it = index.byPath.find(path);
-  if (it == index.byPath.end()) return nullptr;
-  return table_.Find(snap->modules[it->second].handle);
+const LoadedFile* LinuxMachine::LoadedAt(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  HMODULE h = scanner_.ModuleAt(path);
+  return h ? scanner_.Loaded(h) : nullptr;
+}
+
+// An action builds its package indexes afresh: the database may have changed between two.
+void LinuxMachine::BeginAction() {
+  packages_.clear();
+  packageKeys_.clear();
+  LiveMachine::BeginAction();
+}
+
+void LinuxMachine::EndAction() {
+  LiveMachine::EndAction();
+  packages_.clear();
+  packageKeys_.clear();
 }
 
 int LinuxMachine::OpenImage(const std::string& path) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (path.empty()) return -1;
-  const ModuleTable::Entry* e = EntryOfPath(path);
+  const LoadedFile* e = LoadedAt(path);
   if (!e) return ::open(path.c_str(), kFlags);
   std::string process = options_.procRoot + "/" + std::to_string(e->pid);
   if (e->mark == ImageMark::kDeleted || e->mark == ImageMark::kReplaced) {
@@ -47,11 +50,11 @@ int LinuxMachine::OpenImage(const std::string& path) {
     std::string image = process + (e->range.empty() ? std::string("/exe") : "/map_files/" + e->range);
     return ::open(image.c_str(), kFlags);
   }
-  if (e->foreign) return OpenInRoot(process + "/root", FromMapsForm(RawPathOf(*e)), kFlags);
+  if (e->foreign) return OpenInRoot(process + "/root", FromMapsForm(e->mapsPath), kFlags);
   return ::open(FromMapsForm(path).c_str(), kFlags);
 }
 
-const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
+const PackageIndex* LinuxMachine::PackagesFor(const LoadedFile* e) {
   std::string root = e && e->foreign ? options_.procRoot + "/" + std::to_string(e->pid) + "/root" : std::string();
   // Mount namespaces that share the root file system share its database: one index per
   // database file, for the files of every module of the walk.
@@ -77,16 +80,20 @@ const PackageIndex* LinuxMachine::PackagesFor(const ModuleTable::Entry* e) {
   if (key.empty()) return nullptr;
   auto it = packages_.find(key);
   if (it != packages_.end()) return it->second.get();
+  // Only the files of the latest scan's modules are asked about.
   std::vector<std::string> wanted;
-  std::shared_ptr<const Snapshot> snap = indexed_ ? indexed_ : (moduleWalk_ ? moduleWalk_ : actionSnapshot_);
-  if (snap) {
-    wanted.reserve(snap->modules.size());
-    for (const ModuleUse& use : snap->modules)
-      if (const ModuleTable::Entry* m = table_.Find(use.handle)) wanted.push_back(FromMapsForm(m->path));
+  wanted.reserve(scanner_.LatestModules().size());
+  for (HMODULE h : scanner_.LatestModules())
+    if (const LoadedFile* m = scanner_.Loaded(h)) wanted.push_back(FromMapsForm(m->mapsPath));
+  // A module shown without the kernel's mark is asked about under that path too.
+  for (HMODULE h : scanner_.LatestModules()) {
+    const LoadedFile* m = scanner_.Loaded(h);
+    if (m && m->mapsPath.ends_with(kDeletedSuffix))
+      wanted.push_back(FromMapsForm(std::string_view(m->mapsPath).substr(0, m->mapsPath.size() - kDeletedSuffix.size())));
   }
   DpkgDatabase db{admin, key.back() == 'm'};
   db.root = root;
-  if (snap) db.only = &wanted;
+  if (!wanted.empty()) db.only = &wanted;
   std::shared_ptr<const PackageIndex> index = ReadDpkgIndex(db);
   return packages_.emplace(key, std::move(index)).first->second.get();
 }
@@ -108,7 +115,7 @@ std::optional<std::string> LinuxMachine::ExtraFileDetail(int kind, const std::st
     case kDetailPackageVersion:
     case kDetailPackage: {
       if (path.empty()) return none;
-      const ModuleTable::Entry* e = EntryOfPath(path);
+      const LoadedFile* e = LoadedAt(path);
       const PackageIndex* index = PackagesFor(e);
       const PackageOwner* owner = index ? index->Owner(FromMapsForm(path)) : nullptr;
       if (!owner) return none;
@@ -133,7 +140,7 @@ std::optional<std::string> LinuxMachine::ExtraFileDetail(int kind, const std::st
 }
 
 std::optional<ModuleFacts> LinuxMachine::DescribeModule(HMODULE module) {
-  const ModuleTable::Entry* e = table_.Find(module);
+  const LoadedFile* e = scanner_.Loaded(module);
   if (!e) return std::nullopt;
   ModuleFacts facts;
   if (e->mark != ImageMark::kNone) facts.marks.push_back(ImageMarkName(e->mark));
@@ -142,16 +149,21 @@ std::optional<ModuleFacts> LinuxMachine::DescribeModule(HMODULE module) {
 }
 
 std::optional<std::vector<ModuleHolder>> LinuxMachine::ModuleHolders(HMODULE module) {
-  const ModuleTable::Entry* found = table_.Find(module);
+  const LoadedFile* found = scanner_.Loaded(module);
   if (!found) return std::nullopt;
-  const ModuleTable::Entry e = *found;  // the walks below may sweep the table
-  std::string_view raw = RawPathOf(e);
+  const LoadedFile e = *found;  // the walk below scans again
+  std::string_view raw = e.mapsPath;
   std::string_view wantedNs = NamespaceIdOf(e.mountNamespace);
-  std::shared_ptr<const Snapshot> snap = Current();
+  std::vector<HTASK> tasks;
+  TASKENTRY t;
+  for (bool ok = TaskFirst(t); ok; ok = TaskNext(t)) tasks.push_back(t.hTask);
   std::vector<ModuleHolder> holders;
   std::vector<char> buffer;
   std::string link;
-  for (const TaskInfo& task : snap->tasks) {
+  for (HTASK pid : tasks) {
+    struct {
+      HTASK pid;
+    } task{pid};
     std::string folder = options_.procRoot + "/" + std::to_string(task.pid);
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) continue;

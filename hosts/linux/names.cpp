@@ -27,15 +27,4 @@ bool EndsWithIgnoreAsciiCase(std::string_view text, std::string_view suffix) {
          EqualsIgnoreAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string_view FileNameOf(std::string_view path) {
-  if (path.ends_with(kDeletedSuffix)) path.remove_suffix(kDeletedSuffix.size());
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string ModuleNameOf(std::string_view path) {
-  std::string_view name = FileNameOf(path);
-  return AsciiUpper(name.substr(0, name.find('.')));
-}
-
 }  // namespace vk::linuxhost

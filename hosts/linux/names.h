@@ -1,9 +1,11 @@
-// Names on the live host: how a path becomes a module name, and the ASCII-only case
-// mapping the host uses everywhere (names are UTF-8; other bytes pass unchanged).
+// Names on the live host: how the kernel names paths, and the ASCII-only case mapping the
+// host uses everywhere (names are UTF-8; other bytes pass unchanged).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "hosts/live/module_table.h"
 
 namespace vk::linuxhost {
 
@@ -17,9 +19,15 @@ bool EndsWithIgnoreAsciiCase(std::string_view text, std::string_view suffix);
 // The kernel marks a mapped or executed file that has been removed with this suffix.
 inline constexpr std::string_view kDeletedSuffix = " (deleted)";
 
-// The file's own name: the part after the last '/', without the kernel's " (deleted)" mark.
-std::string_view FileNameOf(std::string_view path);
-// A module name: the file name up to its first ".", in capitals.
-std::string ModuleNameOf(std::string_view path);
+inline void MakeAsciiUpper(std::string& text) {
+  for (char& c : text) c = AsciiUpper(c);
+}
+inline void MakeAsciiLower(std::string& text) {
+  for (char& c : text) c = AsciiLower(c);
+}
+
+// Paths as the kernel names them: folders end at "/", a removed file keeps its name with
+// " (deleted)" after it, and case tells files apart.
+inline constexpr live::PathNaming kLinuxPaths{"/", kDeletedSuffix, &MakeAsciiUpper, &MakeAsciiLower, false};
 
 }  // namespace vk::linuxhost

@@ -75,37 +75,8 @@ std::string InMapsForm(std::string_view path) {
   return out;
 }
 
-ModuleTable::Entry& ModuleTable::Intern(std::string_view key) {
-  auto it = index_.find(key);
-  if (it != index_.end()) return entries_.at(it->second);
-  HMODULE h = next_++;
-  Entry& e = entries_[h];
-  e.handle = h;
-  e.key.assign(key);
-  SetPath(e, e.key);
-  index_.emplace(std::string_view(e.key), h);
-  return e;
-}
-
-void ModuleTable::SetPath(Entry& e, std::string path) {
-  e.path = std::move(path);
-  e.name = ModuleNameOf(e.path);
-  e.fileName = FileNameOf(e.path);
-}
-
-void ModuleTable::Sweep(uint64_t oldestScan) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastScan >= oldestScan) {
-      ++it;
-      continue;
-    }
-    index_.erase(std::string_view(it->second.key));
-    it = entries_.erase(it);
-  }
-}
-
 std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
-  if (FileNameOf(exePath).starts_with("wine")) {
+  if (live::ModuleFileName(exePath, kLinuxPaths).starts_with("wine")) {
     std::string_view argv0 = cmdline.substr(0, cmdline.find('\0'));
     if (EndsWithIgnoreAsciiCase(argv0, ".exe")) {
       size_t sep = argv0.find_last_of("/\\");
@@ -114,7 +85,7 @@ std::string TaskModuleName(std::string_view exePath, std::string_view cmdline) {
       return InMapsForm(AsciiUpper(base.substr(0, base.find('.'))));
     }
   }
-  return ModuleNameOf(exePath);
+  return live::ModuleNameOf(exePath, kLinuxPaths);
 }
 
 bool ReadWholeAt(int dir, const char* name, std::vector<char>& buffer, size_t& length) {
@@ -206,21 +177,29 @@ std::optional<uint64_t> ProcessStartTicks(const std::string& procRoot, int pid) 
   return StartTicksOfStat(std::string_view(buffer.data(), length));
 }
 
-Snapshot ProcScanner::Scan(ModuleTable& table) {
-  Snapshot snap;
-  snap.scan = ++scanSerial_;
-  snap.takenAt = BootTicksNow();
+const LoadedFile* ProcScanner::Loaded(HMODULE h) const {
+  auto it = loaded_.find(h);
+  return it == loaded_.end() ? nullptr : &it->second;
+}
+
+HMODULE ProcScanner::ModuleAt(const std::string& path) const {
+  auto it = byPath_.find(path);
+  return it == byPath_.end() ? 0 : it->second;
+}
+
+Snapshot ProcScanner::Scan(live::ModuleTable& table) {
+  live::SnapshotBuilder build(table, BootTicksNow());
 
   Fd rootFd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (rootFd.get() < 0) return snap;
+  if (rootFd.get() < 0) return build.Take();
   pids_.clear();
   {
     int listFd = OpenAt(rootFd.get(), ".", O_RDONLY | O_DIRECTORY);
-    if (listFd < 0) return snap;
+    if (listFd < 0) return build.Take();
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
       ::close(listFd);
-      return snap;
+      return build.Take();
     }
     while (dirent* d = ::readdir(dir)) {
       int pid;
@@ -237,87 +216,89 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
   ReadLinkAt(rootFd.get(), "self/ns/mnt", ownNamespace);
   long hz = ::sysconf(_SC_CLK_TCK);
   if (hz <= 0) hz = 100;
+  const int64_t tickNs = 1000000000 / hz;
   timespec wall{};
   ::clock_gettime(CLOCK_REALTIME, &wall);
   // When the machine booted, in nanoseconds since the epoch: process start times count
   // clock ticks from there.
-  const int64_t tickNs = 1000000000 / hz;
-  const int64_t bootTime = static_cast<int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec -
-                           static_cast<int64_t>(snap.takenAt) * tickNs;
+  const uint64_t takenAt = BootTicksNow();
+  const int64_t bootTime =
+      static_cast<int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec - static_cast<int64_t>(takenAt) * tickNs;
 
-  int pidDir = -1;
-  int currentPid = 0;
-  bool foreign = false;
-  std::string mountNamespace;
-  std::optional<std::optional<int64_t>> started;  // the current process's start, once read
-  std::string key;
-  std::string processRoot;
-  auto statAt = [&](const std::string& path, bool throughRoot) -> std::optional<FileIdentity> {
-    // Another mount namespace's files, as its processes see them.
-    if (throughRoot) return StatInRoot(processRoot, path);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-  };
-  // Records a module for the current process: counted once per process however many
-  // of its mappings name the file. The first process of a scan to map it decides what
-  // file it is (see loaded_image.h).
-  auto note = [&](std::string_view path, const MappingFields* fields) {
-    std::string_view lookup = path;
-    if (foreign) {
-      key.assign(mountNamespace);
-      key += '\0';
-      key.append(path);
-      lookup = key;
-    }
-    ModuleTable::Entry& e = table.Intern(lookup);
-    if (e.countedBy == processSerial_) return;
-    e.countedBy = processSerial_;
-    if (e.lastScan != scanSerial_) {
-      e.lastScan = scanSerial_;
-      e.slot = static_cast<uint32_t>(snap.modules.size());
-      snap.modules.push_back({e.handle, 1});
-      MappingFields mapped;
-      if (fields) mapped = *fields;
-      ImageProbe probe;
-      probe.statPath = [&](const std::string& p) { return statAt(p, foreign); };
-      probe.statImage = [&]() -> std::optional<FileIdentity> {
-        std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
-        struct stat st;
-        if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
-        return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-      };
-      probe.processStart = [&]() -> std::optional<int64_t> {
-        if (!started) {
-          std::vector<char> buf(1024);
-          size_t n;
-          started.emplace();
-          if (ReadWholeAt(pidDir, "stat", buf, n)) {
-            if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
-              *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
-          }
-        }
-        return *started;
-      };
-      probe.earliestStart = bootTime;
-      ImageJudgement j = JudgeMapping(path, mapped, probe);
-      if (j.path != e.path) ModuleTable::SetPath(e, std::move(j.path));
-      e.mark = j.mark;
-      e.pid = currentPid;
-      e.range = fields ? std::string(fields->range) : std::string();
-      e.foreign = foreign;
-      e.mountNamespace = mountNamespace;
-    } else {
-      ++snap.modules[e.slot].processes;
-    }
-  };
+  // What the previous scan knew of modules the table has since forgotten goes too.
+  for (auto it = loaded_.begin(); it != loaded_.end();) it = table.Valid(it->first) ? std::next(it) : loaded_.erase(it);
+  byPath_.clear();
+  latest_.clear();
 
   char name[16];
   std::string exe;
   std::string cmdline;
   std::vector<char> cmdBuffer;
+  std::string mountNamespace, processRoot, key;
+  int pidDir = -1;
+  int currentPid = 0;
+  bool foreign = false;
+  std::optional<std::optional<int64_t>> started;  // the current process's start, once read
+  auto identity = [](const struct stat& st) {
+    return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  };
+  // Records a module of the current process. The first process of a scan to map it
+  // decides what file it is.
+  auto note = [&](std::string_view path, const MappingFields* fields) {
+    std::string_view lookup = path;
+    if (foreign) {
+      // The same path in another mount namespace is another file.
+      key.assign(mountNamespace.substr(0, mountNamespace.find(' ')));
+      key += '\0';
+      key.append(path);
+      lookup = key;
+    }
+    bool first = false;
+    live::ModuleTable::Entry& e = build.Note(lookup, &first);
+    if (!first) return;
+    MappingFields mapped;
+    if (fields) mapped = *fields;
+    ImageProbe probe;
+    probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
+      // Another mount namespace's files, as its processes see them.
+      if (foreign) return StatInRoot(processRoot, p);
+      struct stat st;
+      if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+      return identity(st);
+    };
+    probe.statImage = [&]() -> std::optional<FileIdentity> {
+      std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
+      struct stat st;
+      if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
+      return identity(st);
+    };
+    probe.processStart = [&]() -> std::optional<int64_t> {
+      if (!started) {
+        std::vector<char> buf(1024);
+        size_t n;
+        started.emplace();
+        if (ReadWholeAt(pidDir, "stat", buf, n)) {
+          if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
+            *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
+        }
+      }
+      return *started;
+    };
+    probe.earliestStart = bootTime;
+    ImageJudgement j = JudgeMapping(path, mapped, probe);
+    if (j.path != e.path) table.SetPath(e, std::move(j.path));
+    LoadedFile& f = loaded_[e.handle];
+    f.mapsPath.assign(path);
+    f.mark = j.mark;
+    f.pid = currentPid;
+    f.range = fields ? std::string(fields->range) : std::string();
+    f.foreign = foreign;
+    f.mountNamespace = mountNamespace;
+    byPath_.try_emplace(e.path, e.handle);
+    latest_.push_back(e.handle);
+  };
+
   for (int pid : pids_) {
     snprintf(name, sizeof name, "%d", pid);
     Fd pidFd(OpenAt(rootFd.get(), name, O_RDONLY | O_DIRECTORY));
@@ -328,7 +309,7 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     size_t length;
     if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
 
-    ++processSerial_;
+    build.BeginProcess();
     pidDir = pidFd.get();
     currentPid = pid;
     started.reset();
@@ -353,16 +334,16 @@ Snapshot ProcScanner::Scan(ModuleTable& table) {
     MappingFields fields;
     while (mappings.Next(path, &fields)) note(path, &fields);
 
-    TaskInfo& task = snap.tasks.emplace_back();
-    task.pid = pid;
+    TaskInfo& task = build.AddTask();
+    task.pid = static_cast<HTASK>(pid);
     cmdline.clear();
-    if (FileNameOf(exe).starts_with("wine")) {
+    if (live::ModuleFileName(exe, kLinuxPaths).starts_with("wine")) {
       size_t n;
       if (ReadWholeAt(pidFd.get(), "cmdline", cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
     }
     task.module = TaskModuleName(exe, cmdline);
   }
-  return snap;
+  return build.Take();
 }
 
 }  // namespace vk::linuxhost

@@ -11,81 +11,21 @@
 #include <vector>
 
 #include "hosts/linux/loaded_image.h"
+#include "hosts/linux/names.h"
+#include "hosts/live/module_table.h"
 #include "platform/types.h"
 
 namespace vk::linuxhost {
 
-// The paths the host has reported as modules, each with a handle that stays the same
-// across snapshots while the path stays mapped (handles count up from 1 in order of first
-// appearance and are never given to another path). Paths that no snapshot still in use
-// holds are swept, so a session that runs for days does not grow with every program
-// that came and went.
-class ModuleTable {
+using live::ModuleUse;
+using live::Snapshot;
+using live::TaskInfo;
+
+// The module table of paths as the kernel names them (see kLinuxPaths). A snapshot's
+// takenAt is in clock ticks since boot, the unit of a process's start time.
+class ModuleTable : public live::ModuleTable {
  public:
-  struct Entry {
-    HMODULE handle = 0;
-    // The table's key: the maps path, after the mount namespace it was read in when that
-    // is not ours (the same path there is another file).
-    std::string key;
-    std::string path;           // as shown: without the kernel's deletion mark
-    std::string name;           // module name
-    std::string_view fileName;  // into path
-    // What the last scan that reported the path found out about the loaded file: its mark,
-    // the first process that maps it (whose root and map_files reach the loaded image), that
-    // mapping's address range, and whether that process lives in another mount namespace.
-    ImageMark mark = ImageMark::kNone;
-    int pid = 0;
-    std::string range;
-    bool foreign = false;
-    std::string mountNamespace;  // "mnt:[N]", and the container it belongs to where known
-    // The scanner's bookkeeping: the process that last counted the path, the last scan
-    // that reported it and its place in that scan's snapshot.
-    uint64_t countedBy = 0;
-    uint64_t lastScan = 0;
-    uint32_t slot = 0;
-  };
-
-  // The entry of `key`, made with the key as its path when new.
-  Entry& Intern(std::string_view key);
-  // Shows the entry under another path (its name follows).
-  static void SetPath(Entry& e, std::string path);
-  size_t size() const { return entries_.size(); }
-  bool Valid(HMODULE h) const { return entries_.count(h) > 0; }
-  const Entry* Find(HMODULE h) const {
-    auto it = entries_.find(h);
-    return it == entries_.end() ? nullptr : &it->second;
-  }
-  const std::string& Path(HMODULE h) const { return entries_.at(h).path; }
-  const std::string& Name(HMODULE h) const { return entries_.at(h).name; }
-  std::string_view FileName(HMODULE h) const { return entries_.at(h).fileName; }
-  // Forgets every path that no scan from `oldestScan` on has reported.
-  void Sweep(uint64_t oldestScan);
-
- private:
-  // Nodes of an unordered map never move, so the keys of the index may point into them.
-  std::unordered_map<HMODULE, Entry> entries_;
-  std::unordered_map<std::string_view, HMODULE> index_;
-  HMODULE next_ = 1;
-};
-
-struct ModuleUse {
-  HMODULE handle = 0;
-  uint32_t processes = 0;  // how many processes map the file
-};
-
-struct TaskInfo {
-  int pid = 0;
-  std::string module;
-};
-
-// One reading of /proc: modules and tasks in walk order.
-struct Snapshot {
-  std::vector<ModuleUse> modules;
-  std::vector<TaskInfo> tasks;
-  // When the reading began, in clock ticks since boot (the unit of a process's start time).
-  uint64_t takenAt = 0;
-  // The scanner's count of this reading (the table's paths remember the last one that saw them).
-  uint64_t scan = 0;
+  ModuleTable() : live::ModuleTable(kLinuxPaths) {}
 };
 
 // Clock ticks since boot now, as /proc counts a process's start time.
@@ -170,19 +110,41 @@ class ExecutableMappings {
 // ".exe" as argv[0]) names itself. `cmdline` is the raw NUL-separated command line.
 std::string TaskModuleName(std::string_view exePath, std::string_view cmdline);
 
+// What a scan found out about the file a module's first process has loaded (see
+// loaded_image.h): its mark, that process (whose root and map_files reach the loaded
+// image), that mapping's address range, and the mount namespace it was read in.
+struct LoadedFile {
+  std::string mapsPath;  // as the maps line gives it (the table's key, after the namespace)
+  ImageMark mark = ImageMark::kNone;
+  int pid = 0;
+  std::string range;           // empty for a program file reached through its link
+  bool foreign = false;        // another mount namespace than ours
+  std::string mountNamespace;  // "mnt:[N]", then the container it belongs to where known
+};
+
 class ProcScanner {
  public:
   explicit ProcScanner(std::string procRoot);
-  // Reads every process we may read. Processes that end while they are read, and those
-  // of other users, are left out.
-  Snapshot Scan(ModuleTable& table);
+  // Reads every process we may read into `table`'s next snapshot. Processes that end
+  // while they are read, and those of other users, are left out. A module of another
+  // mount namespace is another module than the same path in ours; a file replaced or
+  // deleted after it was loaded is shown under its path without the kernel's mark.
+  Snapshot Scan(live::ModuleTable& table);
+
+  // What the latest scan found of module `h`; null for a module it did not report.
+  const LoadedFile* Loaded(HMODULE h) const;
+  // The first module of the latest scan shown under `path`; 0 for none.
+  HMODULE ModuleAt(const std::string& path) const;
+  // The modules of the latest scan, in walk order.
+  const std::vector<HMODULE>& LatestModules() const { return latest_; }
 
  private:
   std::string root_;
   std::vector<char> buffer_;
   std::vector<int> pids_;
-  uint64_t processSerial_ = 0;
-  uint64_t scanSerial_ = 0;
+  std::unordered_map<HMODULE, LoadedFile> loaded_;
+  std::unordered_map<std::string, HMODULE> byPath_;
+  std::vector<HMODULE> latest_;
   // The container each foreign mount namespace seen belongs to ("" for none known).
   std::unordered_map<std::string, std::string> containers_;
 };

@@ -18,9 +18,6 @@
 namespace vk::sim {
 namespace {
 
-constexpr WPARAM kNotepadPaste = 770;
-constexpr WPARAM kWritePaste = 4115;
-
 // Windows other programs opened are editors when their caption says so.
 SimWindow::Editor EditorOfTitle(const std::string& title) {
   auto startsWith = [&](std::string_view prefix) {
@@ -45,11 +42,6 @@ std::string ProgramOf(const std::string& cmdline) {
     program.resize(program.size() - 4);
   }
   return program;
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Where the next record of a walk is: after the one `previous` names, found by its
@@ -94,7 +86,7 @@ SimWindow* SimMachine::FindWindowByHandle(HWND_ID window) {
 void SimMachine::IndexModule(size_t position) {
   const SimModule& m = modules_[position];
   indexes_.moduleByName.try_emplace(ToUpper(m.name), position);
-  indexes_.moduleByFile.try_emplace(ToUpper(FileNameOf(m.path)), position);
+  indexes_.moduleByFile.try_emplace(ToUpper(FileNameOf(m.path, "\\")), position);
   indexes_.moduleByHandle.try_emplace(m.handle, position);
 }
 
@@ -135,7 +127,7 @@ const SimFile* SimMachine::FindFile(const std::string& path) const {
 }
 
 std::string SimMachine::ProfileName() const {
-  std::string name = FileNameOf(program_);
+  std::string name(FileNameOf(program_, "\\"));
   size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
   return name + ".INI";
@@ -406,8 +398,8 @@ BOOL SimMachine::PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM
   SimWindow* w = FindWindowByHandle(window);
   if (w == nullptr) return FALSE;
   if (message == WM_COMMAND &&
-      ((w->editor == SimWindow::Editor::kNotepad && wParam == kNotepadPaste) ||
-       (w->editor == SimWindow::Editor::kWrite && wParam == kWritePaste))) {
+      ((w->editor == SimWindow::Editor::kNotepad && wParam == IDM_NOTEPAD_PASTE) ||
+       (w->editor == SimWindow::Editor::kWrite && wParam == IDM_WRITE_PASTE))) {
     w->text = clipboard_;
   }
   return TRUE;

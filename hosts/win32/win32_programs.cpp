@@ -1,21 +1,16 @@
 // Starting programs, ending the session and the editor bridge of the live Windows host.
-#include <cstdio>
-
 #include "hosts/win32/win32_machine.h"
-#include "platform/notice.h"
 #include "platform/os_paths.h"
-#include "platform/quote.h"
 
 namespace vk::win32 {
 namespace {
 
-// The classic start results.
-constexpr UINT kExecStarted = 33;
-constexpr UINT kExecNotFound = 2;
-constexpr UINT kExecPathNotFound = 3;
-constexpr UINT kExecNoPermission = 5;
-constexpr UINT kExecNoMemory = 8;
-constexpr UINT kExecNotExecutable = 11;
+using live::kExecNoMemory;
+using live::kExecNoPermission;
+using live::kExecNotExecutable;
+using live::kExecNotFound;
+using live::kExecPathNotFound;
+using live::kExecStarted;
 
 UINT StartErrorCode(uint32_t error) {
   switch (error) {
@@ -55,28 +50,11 @@ std::string ProgramOf(const std::string& cmdline, std::string& rest) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// What a classic command line starts, in the words of a refusal.
-std::string StartedProgram(const std::string& name, const std::string& program) {
-  if (name == "command.com" || name == "command") return "Shell";
-  if (name == "notepad" || name == "notepad.exe" || name == "write" || name == "write.exe") return "The editor";
-  if (name == "winhelp.exe" || name == "winhelp") return "Help";
-  if (name == "control.exe" || name == "control") return "The ODBC administrator";
-  return program.empty() ? "The program" : program;
-}
-
-std::string StartCodeText(UINT code) {
-  switch (code) {
-    case kExecNoPermission: return "permission denied";
-    case kExecNoMemory: return "not enough memory";
-    case kExecNotExecutable: return "not an executable file";
-    case kExecPathNotFound: return "path not found";
-    default: return "not found";
-  }
-}
+}  // namespace
 
 // A document's file name from its caption: none of the characters Windows refuses in a
 // name, and short enough for one.
-std::string DocumentFileName(const std::string& caption, int copy) {
+std::string Win32Machine::DocumentFileName(const std::string& caption, int copy) const {
   std::string base;
   for (char c : caption) {
     bool bad = static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
@@ -90,28 +68,11 @@ std::string DocumentFileName(const std::string& caption, int copy) {
   return base + suffix;
 }
 
-std::string Lower(const std::string& text) { return LowerCase(text); }
-
-}  // namespace
-
-UINT Win32Machine::WinExec(const std::string& cmdline, int show) {
-  startFailure_.clear();
+UINT Win32Machine::StartProgram(const std::string& cmdline, std::string& started) {
   std::string rest;
   std::string program = ProgramOf(cmdline, rest);
-  size_t sep = program.find_last_of("\\/");
-  std::string name = Lower(sep == std::string::npos ? program : program.substr(sep + 1));
-  UINT result = program.empty() ? kExecNotFound : StartProgram(cmdline);
-  log_.push_back("WinExec " + Quote(cmdline) + " " + std::to_string(show) + " -> " + std::to_string(result));
-  if (result < 32) {
-    Notify(NoticeKind::kActionFailed, StartedProgram(name, program) + " did not start: " +
-                                          (startFailure_.empty() ? StartCodeText(result) : startFailure_));
-  }
-  return result;
-}
-
-UINT Win32Machine::StartProgram(const std::string& cmdline) {
-  std::string rest;
-  std::string program = ProgramOf(cmdline, rest);
+  started = program;
+  if (program.empty()) return kExecNotFound;
   size_t sep = program.find_last_of("\\/");
   std::string name = Lower(sep == std::string::npos ? program : program.substr(sep + 1));
   std::string argument = Lower(rest);
@@ -136,13 +97,7 @@ UINT Win32Machine::StartProgram(const std::string& cmdline) {
 UINT Win32Machine::Start(const std::string& application, const std::string& commandLine, bool console) {
   uint32_t error = control_->Start(application, commandLine, console);
   if (error == 0) return kExecStarted;
-  startFailure_ = application + ": " + ErrorText(error);
-  return StartErrorCode(error);
-}
-
-UINT Win32Machine::NotStarted(std::string reason, UINT code) {
-  startFailure_ = std::move(reason);
-  return code;
+  return NotStarted(application + ": " + ErrorText(error), StartErrorCode(error));
 }
 
 UINT Win32Machine::StartManual() {
@@ -160,124 +115,46 @@ UINT Win32Machine::StartManual() {
   if (manual.empty() || !IsFile(manual)) return NotStarted("no manual beside the program", kExecNotFound);
   uint32_t error = control_->Open(manual);
   if (error == 0) return kExecStarted;
-  startFailure_ = manual + ": " + ErrorText(error);
-  return StartErrorCode(error);
+  return NotStarted(manual + ": " + ErrorText(error), StartErrorCode(error));
 }
 
 // ---- the editor bridge ----
 
-UINT Win32Machine::StartEditor(bool wordProcessor) {
-  if (FindProgram("notepad.exe").empty()) return NotStarted("notepad.exe not found", kExecNotFound);
-  EditorDocument doc;
-  doc.window = nextWindow_++;
-  doc.untitledCaption = wordProcessor ? "Write - (Untitled)" : "Notepad - (Untitled)";
-  doc.pasteCommand = wordProcessor ? 4115 : 770;
-  documents_.push_back(std::move(doc));
-  return kExecStarted;
-}
-
-Win32Machine::EditorDocument* Win32Machine::Document(HWND_ID window) {
-  for (EditorDocument& doc : documents_) {
-    if (doc.window == window) return &doc;
-  }
-  return nullptr;
-}
-
-HWND_ID Win32Machine::FindWindow(const char* className, const std::string& title) {
-  HWND_ID found = 0;
-  // The newest document first: it is the editor the program has just started.
-  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
-    const std::string& current = it->caption.empty() ? it->untitledCaption : it->caption;
-    if (EqualsNoCase(current, title)) {
-      found = it->window;
-      break;
-    }
-  }
-  std::string line = "FindWindow ";
-  if (className) line += Quote(className) + " ";
-  log_.push_back(line + Quote(title) + " -> " + std::to_string(found));
-  return found;
-}
-
-HWND_ID Win32Machine::SetActiveWindow(HWND_ID window) {
-  log_.push_back("SetActiveWindow " + std::to_string(window));
-  return Document(window) ? window : 0;
-}
-
-BOOL Win32Machine::PostMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
-  log_.push_back("PostMessage " + std::to_string(window) + " " + MessageName(message) + " " +
-                 std::to_string(wParam) + " " + std::to_string(lParam));
-  EditorDocument* doc = Document(window);
-  if (!doc) return FALSE;
-  if (message == WM_COMMAND && wParam == doc->pasteCommand) doc->text += clipboard_;
-  return TRUE;
-}
-
-LRESULT Win32Machine::SendMessage(HWND_ID window, UINT message, WPARAM wParam, LPARAM lParam) {
-  log_.push_back("SendMessage " + std::to_string(window) + " " + MessageName(message) + " " +
-                 std::to_string(wParam) + " " + std::to_string(lParam));
-  return 0;
-}
-
-BOOL Win32Machine::SetWindowText(HWND_ID window, const std::string& text) {
-  log_.push_back("SetWindowText " + std::to_string(window) + " " + Quote(text));
-  EditorDocument* doc = Document(window);
-  if (!doc) return FALSE;
-  doc->caption = text;
-  return TRUE;
-}
-
-void Win32Machine::OpenDocuments() {
-  std::vector<EditorDocument> documents;
-  documents.swap(documents_);
-  if (documents.empty()) return;
-  if (documentFolder_.empty()) {
-    // The user's own temporary folder: other users cannot read the report there.
-    std::string reason;
-    documentFolder_ = os::MakeTempFolder("vorkane-", reason);
-    if (documentFolder_.empty()) {
-      Notify(NoticeKind::kActionFailed, "The editor did not start: cannot make a folder: " + reason);
-      return;
-    }
-  }
+bool Win32Machine::ChooseEditor(bool, Editor& editor) {
+  // Notepad takes Write's documents too.
   std::string notepad = FindProgram("notepad.exe");
-  for (const EditorDocument& doc : documents) {
-    const std::string& caption = doc.caption.empty() ? doc.untitledCaption : doc.caption;
-    std::string path;
-    uint32_t error = kErrorFileExists;
-    for (int copy = 1; copy < 1000 && error == kErrorFileExists; ++copy) {
-      path = documentFolder_ + "\\" + DocumentFileName(caption, copy);
-      error = WriteNewFile(path, doc.text);
-    }
-    if (error) {
-      Notify(NoticeKind::kWriteFailed, path + ": " + ErrorText(error));
-      continue;
-    }
-    startFailure_.clear();
-    UINT started = notepad.empty() ? NotStarted("notepad.exe not found", kExecNotFound)
-                                   : Start(notepad, Quoted(notepad) + " " + Quoted(path), false);
-    if (started < 32) {
-      Notify(NoticeKind::kActionFailed,
-             "The editor did not start: " + (startFailure_.empty() ? StartCodeText(started) : startFailure_));
-    }
-  }
+  if (notepad.empty()) StartFailed("notepad.exe not found");
+  editor.command = {notepad};
+  return !notepad.empty();
+}
+
+bool Win32Machine::MakeDocumentFolder(std::string& folder, std::string& failure) {
+  // The user's own temporary folder: other users cannot read the report there.
+  std::string reason;
+  folder = os::MakeTempFolder("vorkane-", reason);
+  if (folder.empty()) failure = "cannot make a folder: " + reason;
+  return !folder.empty();
+}
+
+Win32Machine::Written Win32Machine::WriteNewDocument(const std::string& path, const std::string& text,
+                                                     std::string& failure) {
+  uint32_t error = WriteNewFile(path, text);
+  if (error) failure = ErrorText(error);
+  return error == 0 ? Written::kWritten : error == kErrorFileExists ? Written::kExists : Written::kFailed;
+}
+
+UINT Win32Machine::OpenDocument(const Editor& editor, const std::string& path) {
+  const std::string& notepad = editor.command.front();
+  return Start(notepad, Quoted(notepad) + " " + Quoted(path), false);
 }
 
 // ---- the session ----
 
-BOOL Win32Machine::ExitWindows(DWORD code, UINT reserved) {
+bool Win32Machine::EndSession(DWORD code, std::string& refusal) {
   bool known = code == EW_REBOOTSYSTEM || code == EW_RESTARTWINDOWS;
   uint32_t error = known ? control_->EndSession(code == EW_REBOOTSYSTEM) : kErrorInvalidParameter;
-  bool accepted = error == 0;
-  char codeText[16];
-  std::snprintf(codeText, sizeof codeText, "0x%X", code);
-  log_.push_back(std::string("ExitWindows ") + codeText + " " + std::to_string(reserved) + " -> " +
-                 (accepted ? "accepted" : "refused"));
-  if (!accepted) {
-    Notify(NoticeKind::kActionFailed,
-           std::string(code == EW_REBOOTSYSTEM ? "Reboot" : "Restart") + " refused: " + ErrorText(error));
-  }
-  return accepted ? TRUE : FALSE;
+  if (error) refusal = ErrorText(error);
+  return error == 0;
 }
 
 }  // namespace vk::win32

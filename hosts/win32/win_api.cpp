@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <cwchar>
 
@@ -133,6 +134,73 @@ std::optional<uint64_t> ProcessStartTime(uint32_t pid) {
   CloseHandle(process);
   if (!ok) return std::nullopt;
   return Ticks(created);
+}
+
+namespace {
+
+// The name of the account that runs `process`; empty when it cannot be read.
+std::string ProcessOwner(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<uint8_t> buffer(size ? size : 1);
+  std::string owner;
+  if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    wchar_t name[256], domain[256];
+    DWORD nameLength = 256, domainLength = 256;
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use)) owner = Narrow(name);
+  }
+  CloseHandle(token);
+  return owner;
+}
+
+// The command line of `process`: from the system where it answers for another process,
+// else from the process's own parameter block.
+std::string ProcessCommandLine(HANDLE process) {
+  using Query = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query) return {};
+  constexpr auto kCommandLineInformation = static_cast<PROCESSINFOCLASS>(60);
+  ULONG size = 0;
+  query(process, kCommandLineInformation, nullptr, 0, &size);
+  if (size >= sizeof(UNICODE_STRING) && size < (1u << 20)) {
+    std::vector<uint8_t> buffer(size);
+    if (query(process, kCommandLineInformation, buffer.data(), size, &size) >= 0) {
+      const auto* text = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+      const auto* first = reinterpret_cast<const uint8_t*>(text->Buffer);
+      if (first >= buffer.data() && first + text->Length <= buffer.data() + buffer.size())
+        return Narrow(std::wstring(text->Buffer, text->Length / sizeof(wchar_t)));
+    }
+  }
+  PROCESS_BASIC_INFORMATION basic{};
+  if (query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) < 0 || !basic.PebBaseAddress) return {};
+  auto read = [&](const void* at, void* into, size_t length) {
+    SIZE_T done = 0;
+    return ReadProcessMemory(process, at, into, length, &done) && done == length;
+  };
+  PEB peb{};
+  RTL_USER_PROCESS_PARAMETERS parameters{};
+  if (!read(basic.PebBaseAddress, &peb, sizeof peb) || !peb.ProcessParameters ||
+      !read(peb.ProcessParameters, &parameters, sizeof parameters))
+    return {};
+  std::wstring line(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+  if (line.empty() || !read(parameters.CommandLine.Buffer, line.data(), line.size() * sizeof(wchar_t))) return {};
+  return Narrow(line);
+}
+
+}  // namespace
+
+std::optional<ProcessDescription> DescribeProcess(uint32_t pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return std::nullopt;
+  ProcessDescription d{ProcessOwner(process), ProcessCommandLine(process)};
+  CloseHandle(process);
+  return d;
 }
 
 uint64_t AvailableMemory() {

@@ -29,6 +29,14 @@ std::vector<ProcessRecord> SnapshotProcesses();
 // The creation time of process `pid`; nullopt when it cannot be opened (gone, or not ours).
 std::optional<uint64_t> ProcessStartTime(uint32_t pid);
 
+// Who runs a process and how it was started.
+struct ProcessDescription {
+  std::string owner;        // the account's name; empty when it cannot be read
+  std::string commandLine;  // as the process was given it; empty when it cannot be read
+};
+// nullopt when the process cannot be opened (gone, or not ours).
+std::optional<ProcessDescription> DescribeProcess(uint32_t pid);
+
 // Available physical memory in bytes (GlobalMemoryStatusEx).
 uint64_t AvailableMemory();
 

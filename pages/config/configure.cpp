@@ -97,7 +97,7 @@ void CConfigure::FillMemoryFiles() {
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
     // The filter takes the name up to the first comma of the file entry; a long name
     // that holds one goes in escaped, so the whole name comes out.
-    std::string entry = escapes ? vk::model::EscapeListName(vk::model::FileNameOf(me.szExePath, separator)) + ", " +
+    std::string entry = escapes ? vk::model::EscapeListName(std::string(vk::FileNameOf(me.szExePath, std::string_view(&separator, 1)))) + ", " +
                                       me.szExePath
                                 : vk::model::MakeFileEntry(me.szExePath, separator);
     auto name = vk::model::FilterModuleName(entry, static_cast<int16_t>(filter), cases);

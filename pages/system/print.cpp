@@ -23,8 +23,8 @@ struct Editor {
   WPARAM pasteCommand;
 };
 
-constexpr Editor kNotepad{"notepad", "Notepad - (Untitled)", "Notepad - (", 770};
-constexpr Editor kWrite{"write", "Write - (Untitled)", "Write - (", 4115};
+constexpr Editor kNotepad{"notepad", "Notepad - (Untitled)", "Notepad - (", IDM_NOTEPAD_PASTE};
+constexpr Editor kWrite{"write", "Write - (Untitled)", "Write - (", IDM_WRITE_PASTE};
 
 // The clipboard block is never smaller than this, so short reports are handed over in
 // the block size the editors have always been given.

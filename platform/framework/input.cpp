@@ -1,5 +1,6 @@
 #include "platform/framework/input.h"
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/wnd.h"
 #include "platform/system.h"
@@ -162,39 +163,56 @@ bool Type(int id, const std::string& text, std::string& error) {
   return true;
 }
 
-bool Key(const std::string& name, std::string& error) {
+bool Key(DialogKey key, std::string& error) {
   CWnd* top = TopmostWindow();
   if (!top) return Fail(error, "no window");
-  if (name == "Enter") {
-    int id = IDOK;
-    if (top->Kind() == WindowKind::Dialog) {
-      id = static_cast<CDialog*>(top)->DefaultButtonId();
-      if (!id) id = IDOK;
+  UserAction action;
+  switch (key) {
+    case DialogKey::Enter: {
+      int id = DefaultButtonId(*top);
+      CWnd* button = top->GetDlgItem(id);
+      if (button && button->IsWindowEnabled() && button->IsWindowVisible())
+        static_cast<CButton*>(button)->Click();
+      else if (!button)
+        top->SendCommand(BN_CLICKED, id);
+      return true;
     }
-    CWnd* button = top->GetDlgItem(id);
-    UserAction action;
-    if (button && button->IsWindowEnabled() && button->IsWindowVisible())
-      static_cast<CButton*>(button)->Click();
-    else if (!button)
-      top->SendCommand(BN_CLICKED, id);
-    return true;
+    case DialogKey::Escape: top->SendCommand(BN_CLICKED, IDCANCEL); return true;
+    case DialogKey::F1: top->SendCommand(0, ID_HELP); return true;
+    case DialogKey::AltF4: top->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); return true;
   }
-  if (name == "Escape") {
-    UserAction action;
-    top->SendCommand(BN_CLICKED, IDCANCEL);
-    return true;
-  }
-  if (name == "F1") {
-    UserAction action;
-    top->SendCommand(0, ID_HELP);
-    return true;
-  }
-  if (name == "Alt+F4") {
-    UserAction action;
-    top->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    return true;
-  }
+  return true;
+}
+
+bool Key(const std::string& name, std::string& error) {
+  static const struct {
+    const char* name;
+    DialogKey key;
+  } kNames[] = {{"Enter", DialogKey::Enter}, {"Escape", DialogKey::Escape}, {"F1", DialogKey::F1},
+                {"Alt+F4", DialogKey::AltF4}};
+  for (const auto& entry : kNames)
+    if (name == entry.name) return Key(entry.key, error);
+  if (!TopmostWindow()) return Fail(error, "no window");
   return Fail(error, "unknown key " + name);
+}
+
+void RunAsUser(FrontEnd& frontEnd, const vk::FrontEndHooks& hooks, const std::function<void()>& program,
+               const std::function<void()>& cleanUp) {
+  SetFrontEnd(&frontEnd);
+  vk::SetFrontEndHooks(hooks);
+  auto restore = [&] {
+    vk::SetFrontEndHooks({});
+    SetFrontEnd(nullptr);
+    if (cleanUp) cleanUp();
+  };
+  try {
+    UserAction action;
+    program();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
 }
 
 bool ModalEnded(const CWnd& window) {
@@ -208,7 +226,7 @@ void CloseAsUser(CWnd& window) {
     SysCommand(SC_CLOSE, error);
     if (!ModalEnded(window)) static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
   } else {
-    Key("Escape", error);
+    Key(DialogKey::Escape, error);
     if (!ModalEnded(window)) static_cast<CDialog&>(window).EndDialog(IDCANCEL);
   }
 }

@@ -3,12 +3,18 @@
 // Each action is one dispatched user action for the host (one snapshot of the machine).
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "platform/framework/keys.h"
+#include "platform/frontend_hooks.h"
 
 class CWnd;
 class CPropertySheet;
 
 namespace vk::fw {
+
+class FrontEnd;
 
 // One dispatched user action for the host, from construction to destruction: every
 // call below is one, and a front end makes one around the start of the program.
@@ -41,7 +47,10 @@ bool DoubleClick(int id, int item, std::string& error);
 // action: only the double-click notification, so a pointer and a script agree.
 bool SecondClick(int id, int item, std::string& error);
 bool Type(int id, const std::string& text, std::string& error);
-// Enter, Escape, F1, Alt+F4.
+// Enter (the default push button), Escape (Cancel), F1 (Help), Alt+F4 (the system
+// menu's Close) to the topmost window.
+bool Key(DialogKey key, std::string& error);
+// The same by its name: "Enter", "Escape", "F1", "Alt+F4".
 bool Key(const std::string& name, std::string& error);
 // A system-menu item by its text without "&" and "...".
 bool SysMenu(const std::string& item, std::string& error);
@@ -54,6 +63,12 @@ bool ModalEnded(const CWnd& window);
 // Closes a modal window as its user would when a front end has no more input for it: the
 // sheet by its system menu's Close, a dialog by Escape; ended either way if it stays open.
 void CloseAsUser(CWnd& window);
+
+// Runs `program` as a front end runs the application: with `frontEnd` and `hooks` set
+// and the program's start as one user action. Both are set back after it, also when it
+// throws, and then `cleanUp` runs (what else the front end set up).
+void RunAsUser(FrontEnd& frontEnd, const vk::FrontEndHooks& hooks, const std::function<void()>& program,
+               const std::function<void()>& cleanUp = {});
 
 // Strips "&" and a trailing "..." from a menu text.
 std::string PlainMenuText(const std::string& text);

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QContextMenuEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <sstream>
 
@@ -339,6 +340,112 @@ TEST_F(DesktopTest, TheFramesMenuMovesTheWindowAndEnterPressesTheDefaultButton) 
   });
   EXPECT_EQ(Run(), IDOK);
   EXPECT_EQ(app->GetProfileInt("Window", "Left", -1), start.x() + 16);
+}
+
+TEST_F(DesktopTest, PageKeysSwitchPagesWhereverTheFocusIs) {
+  Do([&] {
+    auto active = [] { return fw::ActiveSheet()->GetActiveIndex(); };
+    ClickTab(3);
+    // A drop-down list with the focus keeps its value: the page keys are the window's.
+    auto* saveAs = As<QComboBox>(1028);
+    saveAs->setFocus();
+    int value = Model<CComboBox>(1028)->GetCurSel();
+    QTest::keyClick(saveAs, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(active(), 4);
+    ClickTab(3);
+    As<QComboBox>(1028)->setFocus();
+    QTest::keyClick(As<QComboBox>(1028), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(active(), 2);
+    ClickTab(3);
+    EXPECT_EQ(Model<CComboBox>(1028)->GetCurSel(), value);
+    // Alt+1 to Alt+5 and Ctrl+Tab, from a list and from a button.
+    ClickTab(1);
+    W(1030)->setFocus();
+    QTest::keyClick(W(1030), Qt::Key_5, Qt::AltModifier);
+    EXPECT_EQ(active(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(active(), 0);
+    W(1001)->setFocus();
+    QTest::keyClick(W(1001), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(active(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(active(), 0);
+    ExpectMirrored();
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, MoveTakesTheArrowsOnBothAxesFromEveryControl) {
+  app->WriteProfileString("Task", "List", "user.exe;gdi.exe;krnl386.exe;");
+  QPoint start;
+  Do([&] {
+    QTest::mouseClick(W(1000), Qt::LeftButton);
+    ClickItem(1000, 0);
+    ASSERT_EQ(Model<CListBox>(1000)->GetCurSel(), 0);
+    start = fe->SheetWindow()->pos();
+    fe->SystemMenuAt(fw::ActiveSheet()->m_hWnd, fe->SheetWindow()->mapToGlobal(QPoint(0, 0)));
+    ChooseMenu("&Move");
+  });
+  Do([&] {
+    QWidget* list = W(1000);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(fe->SheetWindow()->pos(), start + QPoint(-8, 16));
+    EXPECT_EQ(Model<CListBox>(1000)->GetCurSel(), 0);  // the list saw none of them
+    QTest::keyClick(list, Qt::Key_Return);              // ends the move, presses nothing
+    EXPECT_EQ(fw::TopmostWindow(), fw::ActiveSheet());
+    EXPECT_EQ(fw::ActiveSheet()->Rect().top, start.y() + 16);
+    QTest::keyClick(list, Qt::Key_Down);  // the list's again
+    EXPECT_EQ(Model<CListBox>(1000)->GetCurSel(), 1);
+    EXPECT_EQ(fe->SheetWindow()->pos(), start + QPoint(-8, 16));
+  });
+  Run();
+}
+
+// The darkest pixel inside a widget's face, away from its border.
+int DarkestInside(QWidget* w) {
+  QImage image = w->grab().toImage();
+  int darkest = 255;
+  for (int y = 4; y < image.height() - 4; ++y)
+    for (int x = 4; x < image.width() - 4; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(DesktopTest, DisabledControlsLookDisabled) {
+  Do([&] {
+    // Power Off is disabled on the example machine; Shell beside it is not.
+    ASSERT_FALSE(W(1005)->isEnabled());
+    ASSERT_TRUE(W(1001)->isEnabled());
+    EXPECT_LT(DarkestInside(W(1001)), 60);
+    EXPECT_GT(DarkestInside(W(1005)), 100);
+    // The Compare page's filter while the type is a memory list.
+    ClickTab(4);
+    PickCombo(1031, 1);
+    ASSERT_FALSE(W(1019)->isEnabled());
+    EXPECT_GT(DarkestInside(W(1019)), 100);
+    PickCombo(1031, 0);
+    ASSERT_TRUE(W(1019)->isEnabled());
+    EXPECT_LT(DarkestInside(W(1019)), 60);
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, WideListsScrollSideways) {
+  LoadScenario("[Modules]\nKERNEL=C:\\WINDOWS\\SYSTEM\\KRNL386.EXE\n"
+               "DEEP=C:\\PROGRAMS\\A VERY LONG FOLDER NAME\\ANOTHER LONG FOLDER NAME\\DEEP.DLL\n");
+  Do([&] {
+    ClickTab(1);
+    auto* list = As<QListWidget>(1030);
+    // The list is laid out by the event loop: the long path is reached by scrolling.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->horizontalScrollBar()->isVisible(); }));
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    // A list whose entries fit has none.
+    ClickTab(0);
+    EXPECT_FALSE(As<QListWidget>(1000)->horizontalScrollBar()->isVisible());
+  });
+  Run();
 }
 
 TEST_F(DesktopTest, MinimiseAndRestoreAreTheWindowsOwn) {

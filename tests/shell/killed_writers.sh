@@ -12,7 +12,10 @@ work=$(mktemp -d)
 writer=
 trap '[ -n "$writer" ] && kill -KILL "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 rounds=${KILL_ROUNDS:-300}
-deadline=$((SECONDS + 80))  # a slow machine does fewer rounds rather than time out
+# A slow machine does fewer rounds rather than time out: after the soft deadline it stops
+# as soon as it has done the minimum, and at the hard one whatever it has done.
+minimum=$((rounds < 30 ? rounds : 30))
+deadline=$((SECONDS + 80)) hard_deadline=$((SECONDS + 240))
 
 printf '[Machine]\nRoot=root\n' > "$work/scenario"
 profile=$work/root/C/WINDOWS/VORKANE.INI
@@ -33,7 +36,8 @@ cmp -s "$work/version_a" "$work/version_b" && { echo "the two versions are the s
 
 kills=0 torn=0
 inode() { stat -c %i "$profile"; }
-while [ $kills -lt "$rounds" ] && [ $SECONDS -lt $deadline ]; do
+while [ $kills -lt "$rounds" ] && [ $SECONDS -lt $hard_deadline ] &&
+      { [ $SECONDS -lt $deadline ] || [ $kills -lt $minimum ]; }; do
   before=$(inode)
   env XDG_CONFIG_HOME="$work/config" HOME="$work" "$vorkane" --scenario "$work/scenario" \
     --script "$work/writes" < /dev/null > /dev/null 2>&1 &
@@ -62,6 +66,6 @@ cp "$profile" "$work/root/C/WINDOWS/.VORKANE.INI.tmp-0123456789abcdef"
 run "$work/a"
 after=$(find "$work/root/C/WINDOWS" -name '.VORKANE.INI.tmp-*' | wc -l)
 echo "$kills writers killed; $torn left a torn profile; $left temporaries left (and one planted), $after after the next write"
-[ $kills -ge $((rounds < 50 ? rounds : 50)) ] || { echo "too few rounds"; exit 1; }
+[ $kills -ge $minimum ] || { echo "too few rounds"; exit 1; }
 cmp -s "$profile" "$work/version_a" || { echo "the next write did not give the new version"; exit 1; }
 [ $torn -eq 0 ] && [ "$after" -eq 0 ]

@@ -78,8 +78,8 @@ TEST(LinuxNames, ModuleAndTaskNames) {
       {"/usr/bin/wine", "", "WINE"},
   };
   for (const Case& c : cases) EXPECT_EQ(TaskModuleName(c.exe, c.cmdline), c.task) << c.exe;
-  EXPECT_EQ(ModuleNameOf("/usr/lib/ld-linux-x86-64.so.2"), "LD-LINUX-X86-64");
-  EXPECT_EQ(FileNameOf("/usr/lib/libz.so.1 (deleted)"), "libz.so.1");
+  EXPECT_EQ(live::ModuleNameOf("/usr/lib/ld-linux-x86-64.so.2", kLinuxPaths), "LD-LINUX-X86-64");
+  EXPECT_EQ(live::ModuleFileName("/usr/lib/libz.so.1 (deleted)", kLinuxPaths), "libz.so.1");
 }
 
 // A tree with the cases a live /proc has: shared libraries, a program mapped twice, a
@@ -192,6 +192,31 @@ TEST_F(LinuxCannedWalk, PathsNoLongerMappedLeaveTheTable) {
     proc.Remove(pid);
   }
   EXPECT_LT(m.ModuleTableSize(), 300u);
+}
+
+// A process with many libraries ends while a module walk is still open: the sweep that
+// the next reading makes keeps what the open walk reports, so the walk goes on with the
+// names and paths it started with; the paths go once a new walk has begun.
+TEST_F(LinuxCannedWalk, AModuleWalkStillOpenKeepsItsPathsThroughASweep) {
+  std::string maps;
+  for (int i = 0; i < 300; ++i) maps += MapLine("r-xp", "/opt/big/lib" + std::to_string(i) + ".so");
+  proc.Process(500, "/opt/big/tool", maps);
+  LinuxMachine m = Machine();
+  std::vector<Module> want = Modules(m);
+  ASSERT_EQ(want.size(), 307u);
+
+  MODULEENTRY e;
+  ASSERT_TRUE(m.ModuleFirst(e));
+  std::vector<Module> walked{{e.szModule, e.szExePath, e.wcUsage, e.hModule}};
+  proc.Remove(500);
+  EXPECT_NE(m.GetModuleHandle("bash"), 0u);  // a new reading, with 300 paths no longer mapped
+  EXPECT_EQ(m.ScanCount(), 3u);
+  while (m.ModuleNext(e)) walked.push_back({e.szModule, e.szExePath, e.wcUsage, e.hModule});
+  EXPECT_EQ(walked, want);
+
+  EXPECT_EQ(Modules(m).size(), 6u);
+  m.GetNumTasks();
+  EXPECT_LT(m.ModuleTableSize(), 20u);
 }
 
 // Several modules may share a module name: the lookup answers what the walk does.
@@ -440,13 +465,13 @@ TEST(LinuxRealProc, FindsThisProcessAndItsExecutable) {
     if (e.szExePath == self) {
       foundModule = true;
       EXPECT_GE(e.wcUsage, 1);
-      EXPECT_EQ(e.szModule, ModuleNameOf(self));
+      EXPECT_EQ(e.szModule, live::ModuleNameOf(self, kLinuxPaths));
     }
   }
   bool foundTask = false;
   TASKENTRY t;
   for (bool ok = m.TaskFirst(t); ok; ok = m.TaskNext(t)) foundTask |= t.hTask == static_cast<HTASK>(getpid());
-  EXPECT_NE(m.GetModuleHandle(std::string(FileNameOf(self))), 0u);
+  EXPECT_NE(m.GetModuleHandle(std::string(live::ModuleFileName(self, kLinuxPaths))), 0u);
   EXPECT_GT(m.GetNumTasks(), 0);
   m.EndAction();
   EXPECT_TRUE(foundModule);

@@ -392,10 +392,10 @@ TEST_F(LinuxPrograms, EditorBridgeTakesThePasteAndTheCaption) {
   ASSERT_EQ(m->WinExec("notepad", 5), 33u);
   HWND_ID w = m->FindWindow(nullptr, "Notepad - (Untitled)");
   ASSERT_EQ(w, 1u);
-  m->SetActiveWindow(w);
+  EXPECT_EQ(m->SetActiveWindow(w), 0u) << "no window of the bridge was active";
   EXPECT_TRUE(m->PostMessage(w, WM_COMMAND, 770, 0));
   EXPECT_EQ(m->SendMessage(w, WM_COMMAND, 0, 0), 0);
-  m->SetActiveWindow(w);
+  EXPECT_EQ(m->SetActiveWindow(w), w);
   EXPECT_TRUE(m->SetWindowText(w, "Notepad - (System Memory)"));
   EXPECT_TRUE(control->calls.empty());  // nothing opens before the action ends
   EXPECT_EQ(m->FindWindow(nullptr, "Notepad - (Untitled)"), 0u);

@@ -26,6 +26,11 @@ TEST(Printable, EscapesControlBytesAndInvalidUtf8Only) {
   for (const Case& c : cases) EXPECT_EQ(vk::Printable(c.in), c.out) << vk::Quote(c.in);
 }
 
+TEST(Printable, TextsKeepTheirLineEnds) {
+  EXPECT_EQ(vk::PrintableText("[S]\r\nList=a\x1B[2J;\n\nb\rc\tx"), "[S]\r\nList=a\\x1B[2J;\n\nb\\x0Dc\tx");
+  EXPECT_EQ(vk::PrintableText("end\n"), "end\n");
+}
+
 TEST(Printable, LinesKeepTheirTabs) {
   EXPECT_EQ(vk::PrintableLine("01/31/9\tNOTEPAD.EXE\x1B]0;x\x07\xC2\x9B"), "01/31/9\tNOTEPAD.EXE\\x1B]0;x\\x07\\xC2\\x9B");
 }

@@ -341,6 +341,37 @@ TEST_F(TuiTest, ALongTextScrollsInItsEditWithTheCaret) {
   Run();
 }
 
+TEST_F(TuiTest, TabbingIntoAnEditSelectsItsTextAndTypingReplacesIt) {
+  // The location prompt: File Name holds the current directory.
+  Keys(kCtrlPgUp);
+  Do([] {
+    std::string error;
+    ASSERT_TRUE(fw::Click(1022, error)) << error;
+  });
+  Keys(std::string(kTab) + kBackTab);
+  Do([this] {
+    CEdit* edit = Control<CEdit>(1027);
+    ASSERT_EQ(FocusId(), 1027);
+    tui::CellRect r = tui::ControlCells(*edit);
+    tui::CellBuffer b = Screen();
+    EXPECT_EQ(b.At(r.x, r.y).role, tui::Role::Selected);      // "C:\" drawn selected
+    EXPECT_EQ(b.At(r.x + 3, r.y).role, tui::Role::Field);     // the rest of the field not
+  });
+  Keys("D:\\OUT.INI");
+  Do([this] {
+    EXPECT_EQ(Control<CEdit>(1027)->GetWindowText().str(), "D:\\OUT.INI");
+    tui::CellRect r = tui::ControlCells(*Control<CEdit>(1027));
+    EXPECT_EQ(Screen().At(r.x, r.y).role, tui::Role::Field);  // typing ended the selection
+  });
+  // A move ends the selection where it goes; Backspace on a selection empties the edit.
+  Keys(std::string(kTab) + kBackTab + kLeft + "X");
+  Do([this] { EXPECT_EQ(Control<CEdit>(1027)->GetWindowText().str(), "XD:\\OUT.INI"); });
+  Keys(std::string(kTab) + kBackTab + "\x7f");
+  Do([this] { EXPECT_EQ(Control<CEdit>(1027)->GetWindowText().str(), ""); });
+  Keys(kEscape);
+  Run();
+}
+
 TEST_F(TuiTest, AnEditFocusedFromTheStartTakesTypingAtItsEnd) {
   // The location prompt opens with the focus on File Name, which holds the current
   // directory: what is typed first goes after it, as in any edit that gets the focus.

@@ -12,6 +12,8 @@ namespace {
 
 using tui::Role;
 
+const char kTabKey[] = "\t";
+
 Role RoleOf(const tui::CellBuffer& b, const std::string& text) {
   auto [x, y] = Find(b, text);
   EXPECT_GE(x, 0) << "no " << text << " on the screen";
@@ -107,7 +109,7 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
     EXPECT_EQ(FocusId(), 1001);
     EXPECT_EQ(RoleOf(b, "None."), Role::Disabled);
     EXPECT_EQ(RoleOf(b, "Clear Item"), Role::ButtonDisabled);
-    EXPECT_EQ(RoleOf(b, "Shell"), Role::Focus);
+    EXPECT_EQ(RoleOf(b, "Shell"), Role::ButtonFocus);
     EXPECT_EQ(RoleOf(b, "Reboot"), Role::Button);
     // Shell has the focus, so Enter presses it: it is drawn as the default, not Exit.
     EXPECT_EQ(RoleOf(b, "Exit"), Role::Button);
@@ -144,6 +146,33 @@ TEST_F(TuiTest, RolesShowFocusDefaultAndDisabledControls) {
     EXPECT_EQ(RoleOf(b, "OK"), Role::ButtonDefault);
   });
   Keys("\x1b");
+  Run();
+}
+
+// The focused button is the one that looks selected, in colour and without: in a
+// question as on the sheet, whichever button has the focus.
+TEST_F(TuiTest, TheFocusedButtonLooksSelectedInEveryPalette) {
+  auto looks = [](Role focused, Role other, int colours) {
+    tui::Style f = tui::StyleOf(focused, colours), o = tui::StyleOf(other, colours);
+    if (colours == 0) return (f.attrs & tui::kReverse) && (f.attrs & tui::kBold) && !(o.attrs & tui::kBold);
+    return f.bg != o.bg;
+  };
+  auto check = [&](const tui::CellBuffer& b, const char* focused, std::vector<const char*> others) {
+    for (int colours : {0, 8, 256})
+      for (const char* other : others)
+        EXPECT_TRUE(looks(RoleOf(b, focused), RoleOf(b, other), colours))
+            << focused << " against " << other << " with " << colours << " colours";
+  };
+  Do([&] { check(Screen(), "Shell", {"Reboot", "Exit", "About"}); });
+  Keys(kTabKey);
+  Do([&] { check(Screen(), "Reboot", {"Shell", "Exit"}); });
+  Do([&] { frontEnd.ui.PushMessageBox("Really?", "Vorkane", MB_YESNO | MB_ICONQUESTION); });
+  Do([&] { check(Screen(), "Yes", {" No "}); });
+  Keys(kTabKey);
+  Do([&] {
+    check(Screen(), " No ", {"Yes"});
+    frontEnd.ui.PopMessageBox();
+  });
   Run();
 }
 
@@ -221,21 +250,49 @@ TEST_F(TuiTest, ATabSwitchShowsTheNewTabBusyBeforeThePagesWork) {
   Run();
 }
 
-TEST_F(TuiTest, ASmallTerminalShowsWhatFitsAndAResizeRedraws) {
-  SetScreen(40, 12);
-  Do([this] {
+TEST_F(TuiTest, ASmallTerminalFollowsTheFocusAndSaysOnceWhatItNeeds) {
+  const std::string kNeeds = "The sheet needs a terminal of 80x24";
+  SetScreen(60, 20);
+  Do([&] {
     tui::CellBuffer b = Screen();
-    ASSERT_EQ(b.Width(), 40);
-    ASSERT_EQ(b.Height(), 12);
-    // Centring keeps the sheet at the top left; its right and lower parts are cut.
-    EXPECT_EQ(Find(b, "[■]").first, 0);
-    EXPECT_EQ(Find(b, "[■]").second, 0);
-    EXPECT_GE(Find(b, "Existing files:").first, 0);
-    EXPECT_EQ(Find(b, "Exit").first, -1);
+    ASSERT_EQ(b.Width(), 60);
+    ASSERT_EQ(b.Height(), 20);
+    // The sheet is 22 rows high: the focused Shell and the default Exit are in view, the
+    // caption scrolled away; the last row says what the sheet needs.
+    auto [sx, sy] = Find(b, "Shell");
+    ASSERT_GE(sx, 0);
+    EXPECT_EQ(b.CursorX(), sx);
+    EXPECT_EQ(b.CursorY(), sy);
+    EXPECT_GE(Find(b, "Exit").first, 0);
+    EXPECT_EQ(Find(b, "[■]").first, -1);
+    EXPECT_EQ(b.RowText(19).find(kNeeds), 1u);
+  });
+  // A click where Shell is drawn presses it (its question answered No): the mouse
+  // follows the scroll.
+  Mouse([this] {
+    auto [x, y] = Find(Screen(), "Shell");
+    std::string at = std::to_string(x + 2) + ";" + std::to_string(y + 1);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+  });
+  Keys("n");
+  Do([&] { EXPECT_EQ(frontEnd.boxes.size(), 1u); });
+  // Shift+Tab from Shell to Exit, past the sheet's Help and About.
+  Keys("\x1b[Z\x1b[Z\x1b[Z");
+  Do([&] {
+    tui::CellBuffer b = Screen();
+    EXPECT_EQ(FocusId(), IDOK);
+    auto [ex, ey] = Find(b, "Exit");
+    ASSERT_GE(ex, 0);
+    EXPECT_EQ(b.CursorY(), ey);
+    // Said once: a larger screen and back do not say it again.
+    vk::Notify(vk::NoticeKind::kActionFailed, "something else");
     SetScreen(120, 40);
     b = Screen();
     EXPECT_EQ(b.Width(), 120);
-    EXPECT_GE(Find(b, "Exit").first, 0);
+    EXPECT_GE(Find(b, "[■]").first, 0);
+    EXPECT_GE(Find(b, "Existing files:").first, 0);
+    SetScreen(60, 20);
+    EXPECT_EQ(Screen().RowText(19).find(kNeeds), std::string::npos);
   });
   Run();
 }

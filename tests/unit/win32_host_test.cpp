@@ -84,8 +84,16 @@ TEST_F(Win32Host, WalksListWinesProcessesAndTheirModulesFromOneSnapshotPerAction
   EXPECT_NE(machine_->GetModuleHandle("kernel32.dll"), 0u);
   EXPECT_EQ(machine_->GetModuleHandle("kernel32.dll"), machine_->GetModuleHandle("Kernel32"));
   EXPECT_EQ(machine_->GetModuleHandle("no-such-module.dll"), 0u);
+  // Lookups by name answer from an index, as the walk would.
+  for (const char* name : {"KERNEL32", "NTDLL", "NONE"}) {
+    std::vector<std::string> indexed, walked;
+    for (const MODULEENTRY& e : machine_->ModulesNamed(name)) indexed.push_back(e.szExePath);
+    for (const MODULEENTRY& e : machine_->SystemServices::ModulesNamed(name)) walked.push_back(e.szExePath);
+    EXPECT_EQ(indexed, walked) << name;
+  }
+  EXPECT_FALSE(machine_->ModulesNamed("KERNEL32").empty());
   machine_->EndAction();
-  EXPECT_EQ(machine_->SnapshotCount(), 1u);
+  EXPECT_EQ(machine_->ScanCount(), 1u);
   EXPECT_TRUE(kernel);
   EXPECT_TRUE(self);
   EXPECT_NE(std::find(tasks.begin(), tasks.end(), "SERVICES"), tasks.end());
@@ -110,6 +118,32 @@ TEST_F(Win32Host, TerminateAppNamesTheStartTimeTheWalkSawAndFreeModuleAnswersZer
   EXPECT_FALSE(machine_->TerminateApp(self, 1));
   EXPECT_EQ(control_->calls.size(), 2u);
   EXPECT_EQ(machine_->FreeModule(machine_->GetModuleHandle("kernel32.dll")), 0);
+}
+
+// The real process control ends a process only while its pid is still the process the
+// walk saw: with another start time (the pid given to another program since), nothing ends.
+TEST(Win32ProcessControl, APidWithAnotherStartTimeIsNotEnded) {
+  uint32_t sleeper = support::StartSleeper();
+  ASSERT_NE(sleeper, 0u);
+  auto started = vk::win32::ProcessStartTime(sleeper);
+  ASSERT_TRUE(started);
+  auto control = vk::win32::MakeRealProcessControl();
+  EXPECT_EQ(control->Terminate(sleeper, *started + 1), vk::win32::kNotThatProcess);
+  EXPECT_TRUE(support::ProcessRunning(sleeper));
+  EXPECT_EQ(control->Terminate(sleeper, *started), 0u);
+  EXPECT_TRUE(support::WaitForExit(sleeper, 10000));
+  support::EndOwnProcess(sleeper);  // should the control not have ended it
+}
+
+TEST_F(Win32Host, DescribeTaskNamesTheProcess) {
+  uint32_t self = support::CurrentProcessId();
+  auto task = machine_->DescribeTask(self);
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->id, self);
+  EXPECT_FALSE(task->owner.empty());
+  EXPECT_NE(Upper(task->commandLine).find("VORKANE_TESTS"), std::string::npos) << task->commandLine;
+  EXPECT_FALSE(machine_->DescribeTask(0));
+  EXPECT_FALSE(machine_->DescribeTask(0x100000000ull + self));
 }
 
 TEST_F(Win32Host, WinExecStartsWithoutAShellAndMapsTheClassicPrograms) {
@@ -167,8 +201,9 @@ TEST_F(Win32Host, TheEditorBridgeOpensThePastedReportInNotepad) {
   ASSERT_TRUE(machine_->SetClipboardData(CF_TEXT, block));
   machine_->CloseClipboard();
   EXPECT_EQ(clipboard_, "A\tB\r\nC\r\n");
-  machine_->SetActiveWindow(window);
+  EXPECT_EQ(machine_->SetActiveWindow(window), 0u) << "no window of the bridge was active";
   machine_->PostMessage(window, WM_COMMAND, 770, 0);
+  EXPECT_EQ(machine_->SetActiveWindow(window), window);
   machine_->SetWindowText(window, "Notepad - (System: Memory)");
   EXPECT_EQ(machine_->FindWindow(nullptr, "Notepad - (System: Memory)"), window);
   machine_->EndAction();

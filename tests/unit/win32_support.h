@@ -21,6 +21,15 @@ bool SetLocalWriteTime(const std::string& path, int year, int month, int day, in
                        int second);
 
 uint32_t CurrentProcessId();
+
+// Starts the tests' sleeper (vksleeper.exe beside the test program) in the test's own
+// prefix: its pid, 0 when it did not start.
+uint32_t StartSleeper();
+bool ProcessRunning(uint32_t pid);
+// Waits up to `ms` milliseconds for the process to end; true when it has.
+bool WaitForExit(uint32_t pid, unsigned ms);
+// Ends a process the test started itself.
+void EndOwnProcess(uint32_t pid);
 std::string TempFolder();
 
 }  // namespace vk::unit::win32

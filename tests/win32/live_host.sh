@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vorkane.exe on the live Windows host under Wine, in the test's own prefix: the Task page
-# lists a program of ours started there and Clear Item ends it (the only process the test
-# ends), the System page lists Wine's own processes and libraries, and the file versions
+# lists a program of ours started there and Clear Item, after a question that names the
+# process, ends it (the only process the test ends), the System page lists Wine's own processes and libraries, and the file versions
 # of a Master snapshot are those GetFileVersionInfoW gives.
 set -u
 vorkane=$1
@@ -48,7 +48,9 @@ printf '%s\n' "$script" | (cd "$work" && timeout 60 "$vorkane" --script - > "$wo
 fail=0
 check() { grep -qF -- "$1" "$work/out" || { echo "missing: $1"; fail=1; }; }
 check '"VKSLEEPER.EXE"'
-check 'box question "Vorkane Manager" "Terminate the VKSLEEPER.EXE Application." -> yes'
+# The question names the process: its pid, owner and command line.
+check 'box question "Vorkane Manager" "Terminate the VKSLEEPER.EXE Application.\nProcess '
+check 'vksleeper.exe\"" -> yes'
 check 'TerminateApp '
 check '"services.exe'
 check '"kernel32.dll'

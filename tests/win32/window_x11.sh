@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The native window of vorkane.exe under Wine in a real X server (Xvfb): the example
-# machine's sheet, every page shown (Ctrl+PgDn), a tab clicked with the pointer, the About
+# machine's sheet, every page shown (Ctrl+PgDn), a tab clicked with the pointer, Ctrl+Tab
+# and Ctrl+Shift+Tab, Shell's simulated call told on the status line, the About
 # button pressed by its letter and closed with Escape, the same box opened from the system
 # menu and closed with Escape and with Enter, screenshots of every page checked to
 # be drawn and different, then Alt+F4 ends the program, which stores its position.
@@ -89,6 +90,29 @@ shot task-again
   fail "a click on the first tab did not bring the Task page back"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))
 
+# Ctrl+Tab and Ctrl+Shift+Tab step through the pages as Ctrl+PgDn and Ctrl+PgUp do. (The
+# pages are compared below the tab strip, where the pointer's last place may still show.)
+same_page() {
+  # (and the focus rectangle of the list, which a page switch may leave or take)
+  [ "$(compare -metric AE -extract "${WIDTH}x$((HEIGHT - 30))+0+30" "$work/$1.png" "$work/$2.png" null: 2>&1)" -lt 600 ]
+}
+xdotool key ctrl+Tab
+shot system-again task-again
+same_page system system-again || fail "Ctrl+Tab did not show the System page"
+xdotool key ctrl+shift+Tab
+shot task-back system-again
+same_page task task-back || fail "Ctrl+Shift+Tab did not bring the Task page back"
+
+# Shell by its letter, answered Yes: the simulated machine's call shows on the status line
+# at the foot of the window.
+xdotool key alt+s
+poll 50 xdotool search --onlyvisible --name '^Vorkane Manager$' || fail "Alt+S did not ask before the shell"
+xdotool key Return
+poll 50 sh -c "! xdotool search --onlyvisible --name '^Vorkane Manager\$'" || fail "Enter did not answer the question"
+shot simulated task-back
+[ "$(compare -metric AE -extract "${WIDTH}x24+0+$((HEIGHT - 24))" "$work/task-back.png" "$work/simulated.png" null: 2>&1)" != 0 ] ||
+  fail "the simulated call did not show on the status line"
+
 # The About button by its letter: a second window, closed again with Escape.
 xdotool key alt+a
 poll 50 xdotool search --onlyvisible --name '^About Vorkane$' || fail "Alt+A did not open the About box"
@@ -123,4 +147,4 @@ app=
 [ "$status" = 0 ] || fail "vorkane.exe ended with status $status"
 profile=$(find "$work/drives" -iname vorkane.ini | head -n 1)
 [ -n "$profile" ] && grep -qi "^Left=" "$profile" || fail "the position was not stored ($profile)"
-echo "ok: five pages drawn, the About box opened and closed (button and system menu), the window closed"
+echo "ok: five pages drawn (also by Ctrl+Tab), the simulated call told, the About box opened and closed (button and system menu), the window closed"

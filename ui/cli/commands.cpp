@@ -324,7 +324,10 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   doc.Set("Snapshot", "Filter", static_cast<size_t>(*filter) < filters.size() ? filters[static_cast<size_t>(*filter)] : filterName);
   std::string text = format == "json" ? SnapshotJson(*list, hooks) : doc.Serialize();
   if (output == "-") {
-    out << text;
+    // On a terminal the document is shown, not stored: no name in it may command the
+    // terminal. Anywhere else it goes as it is.
+    bool shown = hooks.outputIsTerminal && hooks.outputIsTerminal();
+    out << (shown ? vk::PrintableText(text) : text);
     return Flushed(out, err) ? 0 : 2;
   }
   if (!WriteWholeFile(output, text, reason)) {

@@ -28,6 +28,9 @@ struct CommandHooks {
   // cannot tell. Either may be left empty.
   std::function<std::vector<ModuleReport>()> moduleReports;
   std::function<std::optional<std::vector<HolderReport>>(const std::string& name)> holders;
+  // Whether the output stream goes to a terminal, where a document is shown rather than
+  // stored (none given: it does not).
+  std::function<bool()> outputIsTerminal;
 };
 
 // True for a first argument that names a command.

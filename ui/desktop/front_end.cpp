@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
@@ -50,13 +51,12 @@ QString Caption(const std::string& text) {
   return Qs(out);
 }
 
-using vk::fw::ModalEnded;
 
 QColor ColorOf(DWORD rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
 // Light grey faces with black text, as the program asks of its dialogs.
 void DialogColours(QWidget* w) {
-  QColor face(192, 192, 192), text(Qt::black);
+  QColor face(192, 192, 192), text(Qt::black), grey(128, 128, 128);
   if (CWinApp* app = AfxGetApp(); app && (app->dialogBackground || app->dialogText)) {
     face = ColorOf(app->dialogBackground);
     text = ColorOf(app->dialogText);
@@ -66,6 +66,10 @@ void DialogColours(QWidget* w) {
   pal.setColor(QPalette::Button, face);
   pal.setColor(QPalette::WindowText, text);
   pal.setColor(QPalette::ButtonText, text);
+  // A disabled control is drawn grey on the face, as the dialog's own text is not.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    pal.setColor(QPalette::Disabled, role, grey);
+  pal.setColor(QPalette::Disabled, QPalette::Base, face);
   w->setPalette(pal);
   w->setAutoFillBackground(true);
 }
@@ -88,6 +92,20 @@ QMessageBox::Icon IconOf(UINT style) {
     default: return QMessageBox::NoIcon;
   }
 }
+
+// Hands every key event of the application to a function first.
+class KeyFilter : public QObject {
+ public:
+  explicit KeyFilter(std::function<bool(QObject*, QKeyEvent*)> filter) : filter_(std::move(filter)) {}
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && filter_(receiver, static_cast<QKeyEvent*>(e));
+  }
+
+ private:
+  std::function<bool(QObject*, QKeyEvent*)> filter_;
+};
 
 // A question without Cancel has no Escape and no close box: it must be answered.
 class QuestionGuard : public QObject {
@@ -134,6 +152,12 @@ DesktopFrontEnd::DesktopFrontEnd() : font_(DialogFont()) {
   statusHeight_ = fm.height() + 6;
   mirror_ = std::make_unique<vk::mirror::Mirror>(*this, units, metrics);
   noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& n) { ShowNotice(n.text); });
+  keyFilter_ = std::make_unique<KeyFilter>([this](QObject* receiver, QKeyEvent* e) {
+    bool taken = false;
+    Guard([&] { taken = FilterKey(receiver, e); });
+    return taken;
+  });
+  qApp->installEventFilter(keyFilter_.get());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect g = screen->geometry();
     vk::fw::SetScreenOverride(g.x() + g.width(), g.y() + g.height());
@@ -141,6 +165,7 @@ DesktopFrontEnd::DesktopFrontEnd() : font_(DialogFont()) {
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+  qApp->removeEventFilter(keyFilter_.get());
   vk::RemoveNoticeSink(noticeSink_);
   for (QPointer<QWidget>& text : texts_) delete text.data();
   mirror_->Clear();
@@ -179,20 +204,12 @@ void DesktopFrontEnd::Pump() {
   }
 }
 
-void DesktopFrontEnd::RunModal(CWnd& window) {
-  Sync();
-  while (!ModalEnded(window)) {
-    Pump();
-    ThrowPending();
-    if (ModalEnded(window)) break;
-    if (idle && !idle()) CloseByScript(window);
-  }
-  if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
-  Sync();
+bool DesktopFrontEnd::Turn(CWnd& window) {
+  Pump();
+  ThrowPending();
+  // Out of steps, a test closes the window as the user would, as the script driver does.
+  return vk::fw::ModalEnded(window) || !idle || idle();
 }
-
-// Out of steps: the user closes the window, as the script driver does.
-void DesktopFrontEnd::CloseByScript(CWnd& window) { vk::fw::CloseAsUser(window); }
 
 int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   Sync();
@@ -229,11 +246,13 @@ int DesktopFrontEnd::MessageBox(const std::string& text, const std::string& capt
     box->move(r.x, r.y);
   }
   box_ = box;
+  boxOpen_ = true;
   struct Close {
     DesktopFrontEnd& fe;
     QMessageBox* box;
     ~Close() {
       fe.box_ = nullptr;
+      fe.boxOpen_ = false;
       box->hide();
       box->deleteLater();
     }
@@ -263,10 +282,6 @@ void DesktopFrontEnd::WaitCursor(int count) {
     QApplication::restoreOverrideCursor();
     overrideCursor_ = false;
   }
-}
-
-void DesktopFrontEnd::ModalChanged() {
-  Sync();
 }
 
 // Mirroring ----------------------------------------------------------------------------
@@ -301,10 +316,10 @@ void DesktopFrontEnd::Sync() {
     w->raise();
     w->activateWindow();
     w->applying = false;
-    ApplyTabOrder(top);
+    ApplyBuddies(top);
     FocusFirst(top);
   }
-  if (CWnd* top = vk::fw::TopmostWindow(); top && top->IsCreated()) ApplyTabOrder(top->m_hWnd);
+  if (CWnd* top = vk::fw::TopmostWindow(); top && top->IsCreated()) ApplyBuddies(top->m_hWnd);
   syncing_ = false;
   if (placePending_) {
     placePending_ = false;
@@ -313,7 +328,7 @@ void DesktopFrontEnd::Sync() {
     QWidget* sheet = SheetWindow();
     if (top && sheet && top->m_hWnd == sheet_) {
       std::string error;
-      vk::fw::MoveTo(sheet->x(), sheet->y(), error);
+      vk::fw::Report(vk::fw::MoveTo(sheet->x(), sheet->y(), error), error);
     }
   }
 }
@@ -520,12 +535,17 @@ void DesktopFrontEnd::Update(const NodeState& node, unsigned changes) {
         list->Delegate()->SetStops(node.tabStops, mirror_->Units());
         list->viewport()->update();
       }
-      if (changes & kItems) {
-        list->clear();
+      if (changes & (kItems | kStyle)) {
         QStringList items;
         items.reserve(static_cast<qsizetype>(node.items.size()));
         for (const std::string& item : node.items) items << Qs(item);
-        list->addItems(items);
+        list->Delegate()->Measure(items, list->font());
+        if (changes & kItems) {
+          list->clear();
+          list->addItems(items);
+        } else {
+          list->doItemsLayout();
+        }
       }
       if (changes & (kItems | kSelection)) {
         QItemSelection selection;
@@ -584,40 +604,34 @@ void DesktopFrontEnd::Reapply(HWND_ID handle) {
   if (const NodeState* sheet = mirror_->Find(sheet_)) Update(*sheet, kActiveTab);
 }
 
-void DesktopFrontEnd::ApplyTabOrder(HWND_ID top) {
-  std::vector<HWND_ID> order = mirror_->TabOrder(top);
-  QWidget* previous = nullptr;
-  for (size_t i = 0; i < order.size(); ++i) {
-    const NodeState* node = mirror_->Find(order[i]);
-    QWidget* w = Widget(order[i]);
-    if (!node || !w) continue;
-    if (!TakesFocus(*node)) {
-      // A label's letter leads to the next control that takes the focus.
-      if (node->control == ControlKind::Static && vk::mirror::MnemonicLetter(node->text)) {
-        QWidget* buddy = nullptr;
-        for (size_t j = i + 1; j < order.size() && !buddy; ++j) {
-          const NodeState* next = mirror_->Find(order[j]);
-          if (next && TakesFocus(*next) && next->parent == node->parent) buddy = Widget(order[j]);
-        }
-        static_cast<QLabel*>(w)->setBuddy(buddy);
-      }
-      continue;
-    }
-    if (previous) QWidget::setTabOrder(previous, w);
-    previous = w;
+void DesktopFrontEnd::ApplyBuddies(HWND_ID top) {
+  CWnd* window = vk::fw::OpenWindow(top);
+  if (!window) return;
+  for (HWND_ID h : mirror_->TabOrder(top)) {
+    const NodeState* node = mirror_->Find(h);
+    if (!node || node->control != ControlKind::Static || !vk::fw::ParseMnemonic(node->text).letter) continue;
+    CWnd* label = vk::fw::OpenWindow(h);
+    CWnd* buddy = label ? vk::fw::ControlAfter(*window, *label) : nullptr;
+    if (auto* w = static_cast<QLabel*>(Widget(h))) w->setBuddy(buddy ? Widget(buddy->m_hWnd) : nullptr);
   }
 }
 
+bool DesktopFrontEnd::FocusOn(const CWnd* control, Qt::FocusReason reason) {
+  QWidget* w = control ? Widget(control->m_hWnd) : nullptr;
+  if (!w) return false;
+  w->setFocus(reason);
+  return true;
+}
+
+CWnd* DesktopFrontEnd::FocusedControl() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  QVariant handle = focus->property(kHandleProperty);
+  return handle.isValid() ? vk::fw::OpenWindow(static_cast<HWND_ID>(handle.toULongLong())) : nullptr;
+}
+
 void DesktopFrontEnd::FocusFirst(HWND_ID top) {
-  for (HWND_ID h : mirror_->TabOrder(top)) {
-    const NodeState* node = mirror_->Find(h);
-    QWidget* w = Widget(h);
-    if (node && w && TakesFocus(*node) && (node->style & WS_TABSTOP) && node->enabled && node->visible &&
-        w->isVisibleTo(w->window())) {
-      w->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-  }
+  if (CWnd* window = vk::fw::OpenWindow(top)) FocusOn(vk::fw::StepFocus(*window, nullptr, 1), Qt::OtherFocusReason);
 }
 
 QRect DesktopFrontEnd::ScreenArea() const {
@@ -692,18 +706,6 @@ QWidget* DesktopFrontEnd::Control(int id) const {
 
 QWidget* DesktopFrontEnd::SheetWindow() const { return Widget(sheet_); }
 
-int DesktopFrontEnd::IdOf(HWND_ID handle) const {
-  const NodeState* node = mirror_->Find(handle);
-  return node ? node->id : 0;
-}
-
-bool DesktopFrontEnd::Reachable(HWND_ID handle) const {
-  if (box_ || syncing_) return false;
-  auto it = natives_.find(handle);
-  CWnd* top = vk::fw::TopmostWindow();
-  return it != natives_.end() && top && it->second.top == top->m_hWnd;
-}
-
 void DesktopFrontEnd::ShowNotice(const std::string& text) {
   if (status_) {
     status_->setText(Qs(text));
@@ -722,7 +724,7 @@ void DesktopFrontEnd::Click(HWND_ID control) {
   Guard([&] {
     if (Reachable(control)) {
       std::string error;
-      vk::fw::Click(IdOf(control), error);
+      vk::fw::Report(vk::fw::Click(IdOf(control), error), error);
     }
     After(control);
   });
@@ -734,9 +736,11 @@ void DesktopFrontEnd::ListPress(HWND_ID list, int item, bool ctrl, bool shift) {
       const NodeState* node = mirror_->Find(list);
       std::string error;
       int id = IdOf(list);
-      if (ctrl && node->extended) vk::fw::Toggle(id, item, error);
-      else if (shift && node->extended) vk::fw::ExtendTo(id, item, error);
-      else vk::fw::Select(id, item, error);
+      bool ok;
+      if (ctrl && node->extended) ok = vk::fw::Toggle(id, item, error);
+      else if (shift && node->extended) ok = vk::fw::ExtendTo(id, item, error);
+      else ok = vk::fw::Select(id, item, error);
+      vk::fw::Report(ok, error);
     }
     After(list);
   });
@@ -746,24 +750,17 @@ void DesktopFrontEnd::ListDoubleClick(HWND_ID list, int item) {
   Guard([&] {
     if (Reachable(list)) {
       std::string error;
-      vk::fw::SecondClick(IdOf(list), item, error);
+      vk::fw::Report(vk::fw::SecondClick(IdOf(list), item, error), error);
     }
     After(list);
   });
 }
 
-void DesktopFrontEnd::ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) {
+void DesktopFrontEnd::ListKey(HWND_ID list, const vk::fw::ListKeyAction& action) {
   Guard([&] {
-    using vk::mirror::ListKeyAction;
     if (Reachable(list)) {
       std::string error;
-      int id = IdOf(list);
-      switch (action.kind) {
-        case ListKeyAction::Select: vk::fw::Select(id, action.item, error); break;
-        case ListKeyAction::Toggle: vk::fw::Toggle(id, action.item, error); break;
-        case ListKeyAction::ExtendTo: vk::fw::ExtendTo(id, action.item, error); break;
-        default: break;
-      }
+      vk::fw::Report(vk::fw::DoListKey(IdOf(list), action, error), error);
     }
     After(list);
     // The focus rectangle follows the key, also where the selection did not move.
@@ -777,7 +774,7 @@ void DesktopFrontEnd::ComboPick(HWND_ID combo, int item) {
     const NodeState* node = mirror_->Find(combo);
     if (Reachable(combo) && node && item != node->curSel) {
       std::string error;
-      vk::fw::Select(IdOf(combo), item, error);
+      vk::fw::Report(vk::fw::Select(IdOf(combo), item, error), error);
     }
     After(combo);
   });
@@ -787,33 +784,35 @@ void DesktopFrontEnd::Typed(HWND_ID edit, const std::string& text) {
   Guard([&] {
     if (Reachable(edit)) {
       std::string error;
-      vk::fw::Type(IdOf(edit), text, error);
+      vk::fw::Report(vk::fw::Type(IdOf(edit), text, error), error);
     }
     After(edit);
   });
 }
 
-void DesktopFrontEnd::FocusAfter(HWND_ID label) {
-  const NodeState* node = mirror_->Find(label);
-  auto it = natives_.find(label);
-  if (!node || it == natives_.end()) return;
-  std::vector<HWND_ID> order = mirror_->TabOrder(it->second.top);
-  auto at = std::find(order.begin(), order.end(), label);
-  for (auto next = at == order.end() ? order.end() : at + 1; next != order.end(); ++next) {
-    const NodeState* n = mirror_->Find(*next);
-    QWidget* w = Widget(*next);
-    if (n && w && TakesFocus(*n) && n->enabled && n->visible) {
-      w->setFocus(Qt::ShortcutFocusReason);
-      return;
-    }
-  }
+void DesktopFrontEnd::Letter(HWND_ID control) {
+  Guard([&] {
+    const NodeState* node = mirror_->Find(control);
+    CWnd* top = vk::fw::TopmostWindow();
+    if (!node || !top || !Reachable(control)) return;
+    vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, vk::fw::ParseMnemonic(node->text).letter);
+    if (!target.control) return;
+    FocusOn(target.control, Qt::ShortcutFocusReason);
+    if (target.press) Click(target.control->m_hWnd);
+  });
+}
+
+bool DesktopFrontEnd::FocusStep(HWND_ID window, int step) {
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!top || top->m_hWnd != window) return false;
+  return FocusOn(vk::fw::StepFocus(*top, FocusedControl(), step), Qt::TabFocusReason);
 }
 
 void DesktopFrontEnd::TabChosen(int index) {
   Guard([&] {
     if (Reachable(sheet_)) {
       std::string error;
-      vk::fw::ActivateTabIndex(index, error);
+      vk::fw::Report(vk::fw::ActivateTabIndex(index, error), error);
     }
     After(sheet_);
     // The focus leaves a page that is no longer shown for the first control of the new one.
@@ -828,53 +827,68 @@ bool DesktopFrontEnd::TopKey(HWND_ID window, QKeyEvent* e) {
   return handled;
 }
 
+bool DesktopFrontEnd::FilterKey(QObject* receiver, QKeyEvent* e) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  auto* t = widget ? dynamic_cast<TopWindow*>(widget->window()) : nullptr;
+  if (!t || !Reachable(t->Handle())) return false;
+  if (moving_) return MoveKey(t, e);
+  bool known = false;
+  vk::fw::KeyEvent k = KeyOf(*e, known);
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!known || !top) return false;
+  vk::fw::DialogCommand command = vk::fw::DecideDialogKey(k, *top, FocusedControl());
+  if (command.kind != vk::fw::DialogCommand::PageStep && command.kind != vk::fw::DialogCommand::PageIndex)
+    return false;
+  if (int page = vk::fw::PageFor(command); page >= 0) TabChosen(page);
+  return true;
+}
+
+bool DesktopFrontEnd::MoveKey(TopWindow* t, QKeyEvent* e) {
+  // The arrows move the window and reach no control; Enter keeps the place, Escape goes back.
+  QPoint p = t->pos();
+  switch (e->key()) {
+    case Qt::Key_Left: p.rx() -= kMoveStep; break;
+    case Qt::Key_Right: p.rx() += kMoveStep; break;
+    case Qt::Key_Up: p.ry() -= kMoveStep; break;
+    case Qt::Key_Down: p.ry() += kMoveStep; break;
+    case Qt::Key_Escape: p = moveOrigin_; moving_ = false; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: moving_ = false; return true;
+    default: return true;
+  }
+  t->move(p);
+  return true;
+}
+
 bool DesktopFrontEnd::HandleTopKey(HWND_ID window, QKeyEvent* e) {
   if (!Reachable(window)) return false;
-  const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const int key = e->key();
-  std::string error;
   auto* t = static_cast<TopWindow*>(Widget(window));
-  if (moving_) {
-    QPoint p = t->pos();
-    switch (key) {
-      case Qt::Key_Left: p.rx() -= kMoveStep; break;
-      case Qt::Key_Right: p.rx() += kMoveStep; break;
-      case Qt::Key_Up: p.ry() -= kMoveStep; break;
-      case Qt::Key_Down: p.ry() += kMoveStep; break;
-      case Qt::Key_Escape: p = moveOrigin_; moving_ = false; break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: moving_ = false; return true;
-      default: return true;
+  bool known = false;
+  vk::fw::KeyEvent k = KeyOf(*e, known);
+  CWnd* top = vk::fw::TopmostWindow();
+  if (!known || !top) return false;
+  using Command = vk::fw::DialogCommand;
+  CWnd* focus = FocusedControl();
+  Command command = vk::fw::DecideDialogKey(k, *top, focus);
+  switch (command.kind) {
+    case Command::Press:
+    case Command::WindowKey: vk::fw::Dispatch(command); break;
+    case Command::SystemMenu: SystemMenuAt(window, t->mapToGlobal(QPoint(0, 0))); return true;
+    case Command::PageStep:
+    case Command::PageIndex:
+      if (int page = vk::fw::PageFor(command); page >= 0) TabChosen(page);
+      return true;
+    case Command::GroupStep: FocusOn(vk::fw::StepGroup(*top, focus, command.step), Qt::TabFocusReason); return true;
+    case Command::FocusStep: return FocusStep(window, command.step);
+    case Command::Letter: {
+      vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, command.letter);
+      if (!target.control) return false;
+      FocusOn(target.control, Qt::ShortcutFocusReason);
+      if (!target.press) return true;
+      Click(target.control->m_hWnd);
+      return true;
     }
-    t->move(p);
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    QWidget* focus = QApplication::focusWidget();
-    auto* button = dynamic_cast<PushButton*>(focus);
-    if (button && button->window() == t)
-      vk::fw::Click(IdOf(button->property(kHandleProperty).toULongLong()), error);
-    else
-      vk::fw::Key("Enter", error);
-  } else if (key == Qt::Key_Escape && !mods) {
-    vk::fw::Key("Escape", error);
-  } else if (key == Qt::Key_F1 && !mods) {
-    vk::fw::Key("F1", error);
-  } else if (key == Qt::Key_F4 && mods == Qt::AltModifier) {
-    vk::fw::Key("Alt+F4", error);
-  } else if (key == Qt::Key_Space && mods == Qt::AltModifier) {
-    SystemMenuAt(window, t->mapToGlobal(QPoint(0, 0)));
-    return true;
-  } else if (window == sheet_ && (mods & Qt::ControlModifier) &&
-             (key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-    CPropertySheet* sheet = vk::fw::ActiveSheet();
-    int n = sheet ? sheet->GetPageCount() : 0;
-    if (n == 0) return true;
-    int step = (key == Qt::Key_PageDown || (key == Qt::Key_Tab && !(mods & Qt::ShiftModifier))) ? 1 : -1;
-    TabChosen(((sheet->GetActiveIndex() + step) % n + n) % n);
-    return true;
-  } else {
-    return false;
+    case Command::None: return false;
   }
   After(0);
   return true;
@@ -884,7 +898,7 @@ void DesktopFrontEnd::CloseRequested(HWND_ID window) {
   Guard([&] {
     if (!Reachable(window)) return;
     std::string error;
-    vk::fw::SysCommand(SC_CLOSE, error);
+    vk::fw::Report(vk::fw::SysCommand(SC_CLOSE, error), error);
     After(0);
   });
 }
@@ -898,7 +912,7 @@ void DesktopFrontEnd::Moved(HWND_ID window) {
     if (!node || node->minimized || !top || top->m_hWnd != window || !w || w->isMinimized()) return;
     if (w->x() == node->rect.x && w->y() == node->rect.y) return;
     std::string error;
-    vk::fw::MoveTo(w->x(), w->y(), error);
+    vk::fw::Report(vk::fw::MoveTo(w->x(), w->y(), error), error);
     Sync();
   });
 }
@@ -910,7 +924,7 @@ void DesktopFrontEnd::StateChanged(HWND_ID window) {
     QWidget* w = Widget(window);
     if (!node || !w || w->isMinimized() == node->minimized) return;
     std::string error;
-    vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error);
+    vk::fw::Report(vk::fw::SysCommand(w->isMinimized() ? SC_MINIMIZE : SC_RESTORE, error), error);
     After(0);
   });
 }
@@ -952,7 +966,7 @@ void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
       return;
     }
     std::string error;
-    vk::fw::SysCommand(command, error);
+    vk::fw::Report(vk::fw::SysCommand(command, error), error);
     After(0);
   });
 }
@@ -962,25 +976,12 @@ void DesktopFrontEnd::ChooseCommand(HWND_ID window, unsigned command) {
 int Run(const std::function<void()>& program, const std::function<void(DesktopFrontEnd&)>& setUp) {
   DesktopFrontEnd frontEnd;
   if (setUp) setUp(frontEnd);
-  vk::fw::SetFrontEnd(&frontEnd);
   vk::FrontEndHooks hooks;
   hooks.clipboardText = [](const std::string& text) { QGuiApplication::clipboard()->setText(Qs(text)); };
   hooks.terminal = false;
   hooks.desktop = true;
   hooks.showText = [&frontEnd](const std::string& title, const std::string& text) { frontEnd.ShowText(title, text); };
-  vk::SetFrontEndHooks(hooks);
-  auto restore = [] {
-    vk::SetFrontEndHooks({});
-    vk::fw::SetFrontEnd(nullptr);
-  };
-  try {
-    vk::fw::UserAction action;
-    program();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  vk::fw::RunAsUser(frontEnd, hooks, program);
   return 0;
 }
 

@@ -14,9 +14,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/framework/frontend.h"
 #include "ui/desktop/widgets.h"
-#include "ui/mirror/mirror.h"
+#include "ui/mirror/native_front_end.h"
 
 class QLabel;
 
@@ -28,26 +27,20 @@ namespace vk::desktop {
 // The dialog font: "MS Sans Serif" 8 point, or the closest sans font installed.
 QFont DialogFont();
 
-class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, public Actions {
+class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
  public:
   // A QApplication must exist.
   DesktopFrontEnd();
   ~DesktopFrontEnd() override;
 
-  // FrontEnd
-  void RunModal(CWnd& window) override;
   int MessageBox(const std::string& text, const std::string& caption, UINT style) override;
+  // The window is drawn at once, for work that follows.
   void Repaint(CWnd& window) override;
   void WaitCursor(int count) override;
-  void ModalChanged() override;
-
-  // Adapter
   void Create(const vk::mirror::NodeState& node) override;
   void Update(const vk::mirror::NodeState& node, unsigned changes) override;
   void Destroy(HWND_ID handle) override;
-
-  // Brings the widgets up to the model.
-  void Sync();
+  void Sync() override;
   // A text in a window of its own beside the sheet (the manual page, when no terminal
   // emulator can show it); it stays until the user closes it or the program ends.
   QWidget* ShowText(const std::string& title, const std::string& text);
@@ -61,10 +54,7 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   QWidget* OpenMessageBox() const { return box_; }
   QMenu* OpenSystemMenu() const { return menu_; }
   QLabel* StatusLine() const { return status_; }
-  vk::mirror::Mirror& MirrorLayer() { return *mirror_; }
   const QFont& Font() const { return font_; }
-  // How the last sheet ended (IDOK, IDCANCEL), 0 before one has.
-  int SheetResult() const { return sheetResult_; }
 
   // Tests: called whenever the loop would wait for the user; it runs one step and
   // answers true, or answers false when no step is left (the window is then closed
@@ -77,11 +67,12 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   void Click(HWND_ID control) override;
   void ListPress(HWND_ID list, int item, bool ctrl, bool shift) override;
   void ListDoubleClick(HWND_ID list, int item) override;
-  void ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) override;
+  void ListKey(HWND_ID list, const vk::fw::ListKeyAction& action) override;
   void ComboPick(HWND_ID combo, int item) override;
   void Typed(HWND_ID edit, const std::string& text) override;
-  void FocusAfter(HWND_ID label) override;
+  void Letter(HWND_ID control) override;
   bool TopKey(HWND_ID window, QKeyEvent* event) override;
+  bool FocusStep(HWND_ID window, int step) override;
   void CloseRequested(HWND_ID window) override;
   void Moved(HWND_ID window) override;
   void StateChanged(HWND_ID window) override;
@@ -94,32 +85,37 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
     HWND_ID top = 0;  // the top-level window it belongs to
   };
 
-  // One turn of a modal loop.
+  bool Turn(CWnd& window) override;
+  // One turn of the toolkit's loop.
   void Pump();
   // Runs a user action from inside a toolkit callback; ThrowPending throws what it threw.
   void Guard(const std::function<void()>& action);
   void ThrowPending();
   bool HandleTopKey(HWND_ID window, QKeyEvent* event);
-  // Whether a widget of `handle` may act now: its window is the topmost one.
-  bool Reachable(HWND_ID handle) const;
+  // Every key to a widget of our windows, before the widget: the page keys are the
+  // window's wherever the focus is, and while the system menu's Move runs every key is.
+  bool FilterKey(QObject* receiver, QKeyEvent* event);
+  bool MoveKey(TopWindow* window, QKeyEvent* event);
   // After an input-layer call on `handle`'s widget: the model's answer is shown, and the
   // widget is set back to the model where the toolkit changed it on its own.
   void After(HWND_ID handle);
   void Reapply(HWND_ID handle);
-  void CloseByScript(CWnd& window);
-  void ApplyTabOrder(HWND_ID top);
+  // Label letters lead to the control after the label (the dialog manager's choice).
+  void ApplyBuddies(HWND_ID top);
   void FocusFirst(HWND_ID top);
+  // Gives the keyboard to the widget of model control `control`.
+  bool FocusOn(const CWnd* control, Qt::FocusReason reason);
+  // The model control whose widget has the keyboard, if any.
+  CWnd* FocusedControl() const;
   void PlaceSheet(const vk::mirror::NodeState& node);
   void CentreIfModelCentred(TopWindow* window);
   QRect ScreenArea() const;
-  int IdOf(HWND_ID handle) const;
   void ShowNotice(const std::string& text);
   // A system-menu item chosen.
   void ChooseCommand(HWND_ID window, unsigned command);
   void BuildSheet(TopWindow* window, const vk::mirror::NodeState& node);
 
   QFont font_;
-  std::unique_ptr<vk::mirror::Mirror> mirror_;
   std::unordered_map<HWND_ID, Native> natives_;
   HWND_ID sheet_ = 0;
   QTabBar* tabBar_ = nullptr;
@@ -127,7 +123,6 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   QLabel* status_ = nullptr;
   QPointer<QWidget> box_;
   QPointer<QMenu> menu_;
-  bool syncing_ = false;
   bool overrideCursor_ = false;
   bool painted_ = false;
   bool moving_ = false;      // the system menu's Move: arrows move the window
@@ -136,8 +131,8 @@ class DesktopFrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter, pub
   std::vector<HWND_ID> newTops_;
   bool placePending_ = false;
   int statusHeight_ = 0;
-  int sheetResult_ = 0;
   std::vector<QPointer<QWidget>> texts_;
+  std::unique_ptr<QObject> keyFilter_;
   std::exception_ptr pending_;
 };
 

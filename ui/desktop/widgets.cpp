@@ -12,22 +12,51 @@
 namespace vk::desktop {
 namespace {
 
-vk::mirror::ListKey KeyOf(int key, bool& known) {
-  using vk::mirror::ListKey;
-  known = true;
-  switch (key) {
-    case Qt::Key_Up: return ListKey::Up;
-    case Qt::Key_Down: return ListKey::Down;
-    case Qt::Key_Home: return ListKey::Home;
-    case Qt::Key_End: return ListKey::End;
-    case Qt::Key_PageUp: return ListKey::PageUp;
-    case Qt::Key_PageDown: return ListKey::PageDown;
-    case Qt::Key_Space: return ListKey::Space;
-    default: known = false; return ListKey::Letter;
-  }
-}
+bool IsArrow(int key) { return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right; }
 
 }  // namespace
+
+vk::fw::KeyEvent KeyOf(const QKeyEvent& e, bool& known) {
+  using vk::fw::KeyCode;
+  vk::fw::KeyEvent k;
+  k.shift = (e.modifiers() & Qt::ShiftModifier) != 0;
+  k.ctrl = (e.modifiers() & Qt::ControlModifier) != 0;
+  k.alt = (e.modifiers() & Qt::AltModifier) != 0;
+  known = true;
+  switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: k.key = KeyCode::Enter; break;
+    case Qt::Key_Tab: k.key = KeyCode::Tab; break;
+    case Qt::Key_Backtab: k.key = KeyCode::BackTab; break;
+    case Qt::Key_Escape: k.key = KeyCode::Escape; break;
+    case Qt::Key_Backspace: k.key = KeyCode::Backspace; break;
+    case Qt::Key_Delete: k.key = KeyCode::Delete; break;
+    case Qt::Key_Insert: k.key = KeyCode::Insert; break;
+    case Qt::Key_Up: k.key = KeyCode::Up; break;
+    case Qt::Key_Down: k.key = KeyCode::Down; break;
+    case Qt::Key_Left: k.key = KeyCode::Left; break;
+    case Qt::Key_Right: k.key = KeyCode::Right; break;
+    case Qt::Key_Home: k.key = KeyCode::Home; break;
+    case Qt::Key_End: k.key = KeyCode::End; break;
+    case Qt::Key_PageUp: k.key = KeyCode::PageUp; break;
+    case Qt::Key_PageDown: k.key = KeyCode::PageDown; break;
+    case Qt::Key_Space: k.ch = U' '; break;
+    default:
+      if (e.key() >= Qt::Key_F1 && e.key() <= Qt::Key_F12) {
+        k.key = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (e.key() - Qt::Key_F1));
+      } else if (e.text().size() == 1 && e.text()[0].isPrint()) {
+        k.ch = e.text()[0].unicode();
+      } else if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) {
+        // With Ctrl or Alt the text may be empty or a control character: the key names it.
+        k.ch = static_cast<char32_t>(U'a' + (e.key() - Qt::Key_A));
+      } else if (e.key() >= Qt::Key_0 && e.key() <= Qt::Key_9) {
+        k.ch = static_cast<char32_t>(U'0' + (e.key() - Qt::Key_0));
+      } else {
+        known = false;
+      }
+  }
+  return k;
+}
 
 PushButton::PushButton(Actions& actions, HWND_ID handle, QWidget* parent)
     : QPushButton(parent), actions_(actions), handle_(handle) {
@@ -37,11 +66,15 @@ PushButton::PushButton(Actions& actions, HWND_ID handle, QWidget* parent)
 
 bool PushButton::event(QEvent* e) {
   if (e->type() == QEvent::Shortcut) {
-    setFocus(Qt::ShortcutFocusReason);
-    actions_.Click(handle_);
+    actions_.Letter(handle_);
     return true;
   }
   return QPushButton::event(e);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* e) {
+  if (IsArrow(e->key())) e->ignore();
+  else QPushButton::keyPressEvent(e);
 }
 
 CheckBox::CheckBox(Actions& actions, HWND_ID handle, QWidget* parent)
@@ -51,11 +84,15 @@ CheckBox::CheckBox(Actions& actions, HWND_ID handle, QWidget* parent)
 
 bool CheckBox::event(QEvent* e) {
   if (e->type() == QEvent::Shortcut) {
-    setFocus(Qt::ShortcutFocusReason);
-    actions_.Click(handle_);
+    actions_.Letter(handle_);
     return true;
   }
   return QCheckBox::event(e);
+}
+
+void CheckBox::keyPressEvent(QKeyEvent* e) {
+  if (IsArrow(e->key())) e->ignore();
+  else QCheckBox::keyPressEvent(e);
 }
 
 GroupBox::GroupBox(Actions& actions, HWND_ID handle, QWidget* parent)
@@ -65,7 +102,7 @@ GroupBox::GroupBox(Actions& actions, HWND_ID handle, QWidget* parent)
 
 bool GroupBox::event(QEvent* e) {
   if (e->type() == QEvent::Shortcut) {
-    actions_.FocusAfter(handle_);
+    actions_.Letter(handle_);
     return true;
   }
   return QGroupBox::event(e);
@@ -122,12 +159,36 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->restore();
 }
 
+int TabStopDelegate::TextWidth(const QString& text, const QFontMetrics& fm) const {
+  int x = 0;
+  const QStringList parts = text.split(QLatin1Char('\t'));
+  for (int i = 0; i < parts.size(); ++i) {
+    if (i > 0) x = vk::mirror::NextTabStop(stops_, x, units_);
+    x += fm.horizontalAdvance(parts[i]);
+  }
+  return x;
+}
+
+void TabStopDelegate::Measure(const QStringList& items, const QFont& font) {
+  QFontMetrics fm(font);
+  widest_ = 0;
+  for (const QString& item : items) widest_ = std::max(widest_, TextWidth(item, fm));
+  widest_ += 2 * fm.horizontalAdvance(QLatin1Char(' '));
+  rowHeight_ = 0;
+}
+
+QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // Every entry as wide as the widest, which is what the horizontal scroll bar scrolls
+  // over, and as high as the first: measured once, not an entry at a time.
+  if (!rowHeight_) rowHeight_ = QStyledItemDelegate::sizeHint(option, index).height();
+  return QSize(widest_, rowHeight_);
+}
+
 ListBox::ListBox(Actions& actions, HWND_ID handle, QWidget* parent)
     : QListWidget(parent), actions_(actions), handle_(handle), delegate_(new TabStopDelegate(this)) {
   setItemDelegate(delegate_);
-  setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
@@ -156,20 +217,12 @@ void ListBox::mouseReleaseEvent(QMouseEvent*) {}
 
 void ListBox::keyPressEvent(QKeyEvent* e) {
   bool known = false;
-  vk::mirror::ListKey key = KeyOf(e->key(), known);
-  bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
-  bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
-  bool alt = (e->modifiers() & Qt::AltModifier) != 0;
-  char32_t letter = 0;
-  if (!known && !ctrl && !alt && e->text().size() == 1 && e->text()[0].isPrint()) {
-    letter = e->text()[0].unicode();
-    known = true;
-  }
-  if (!known || alt || (ctrl && key == vk::mirror::ListKey::PageUp) || (ctrl && key == vk::mirror::ListKey::PageDown)) {
+  vk::fw::KeyEvent key = KeyOf(*e, known);
+  if (!known || !vk::fw::IsListKey(key)) {
     e->ignore();
     return;
   }
-  vk::mirror::ListKeyState state;
+  vk::fw::ListKeyState state;
   state.count = count();
   state.extended = extended;
   state.cursor = currentRow() < 0 ? 0 : currentRow();
@@ -182,12 +235,12 @@ void ListBox::keyPressEvent(QKeyEvent* e) {
   int rowHeight = count() > 0 ? std::max(1, sizeHintForRow(0)) : 1;
   state.rows = std::max(1, viewport()->height() / rowHeight);
   state.text = [this](int i) { return item(i)->text().toStdString(); };
-  vk::mirror::ListKeyAction action = vk::mirror::DecideListKey(key, ctrl, shift, letter, state);
-  if (action.kind == vk::mirror::ListKeyAction::MoveCursor) {
+  vk::fw::ListKeyAction action = vk::fw::DecideListKey(key, state);
+  if (action.kind == vk::fw::ListKeyAction::MoveCursor) {
     setCurrentRow(action.item, QItemSelectionModel::NoUpdate);
     return;
   }
-  if (action.kind != vk::mirror::ListKeyAction::None) actions_.ListKey(handle_, action);
+  if (action.kind != vk::fw::ListKeyAction::None) actions_.ListKey(handle_, action);
 }
 
 ComboBox::ComboBox(Actions& actions, HWND_ID handle, QWidget* parent) : QComboBox(parent) {
@@ -204,6 +257,8 @@ TopWindow::TopWindow(Actions& actions, HWND_ID handle, bool dialog)
 void TopWindow::keyPressEvent(QKeyEvent* e) {
   if (!actions_.TopKey(handle_, e)) QWidget::keyPressEvent(e);
 }
+
+bool TopWindow::focusNextPrevChild(bool next) { return actions_.FocusStep(handle_, next ? 1 : -1); }
 
 void TopWindow::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);

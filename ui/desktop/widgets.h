@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/types.h"
 #include "ui/mirror/geometry.h"
-#include "ui/mirror/list_keys.h"
 
 namespace vk::desktop {
+
+// A Qt key event as the dialog manager's key; `known` is false for a key it has no name
+// for (Ctrl, a dead key).
+vk::fw::KeyEvent KeyOf(const QKeyEvent& event, bool& known);
 
 // What widgets report; the front end implements it.
 class Actions {
@@ -31,13 +35,14 @@ class Actions {
   // A press on a list entry with the modifiers held (Ctrl, Shift).
   virtual void ListPress(HWND_ID list, int item, bool ctrl, bool shift) = 0;
   virtual void ListDoubleClick(HWND_ID list, int item) = 0;
-  virtual void ListKey(HWND_ID list, const vk::mirror::ListKeyAction& action) = 0;
+  virtual void ListKey(HWND_ID list, const vk::fw::ListKeyAction& action) = 0;
   virtual void ComboPick(HWND_ID combo, int item) = 0;
   virtual void Typed(HWND_ID edit, const std::string& text) = 0;
-  // A label's or group box's letter: the focus goes to the control after it.
-  virtual void FocusAfter(HWND_ID label) = 0;
-  // A top-level window's own keys and events.
+  // The letter of a button, check box or group box, as the toolkit found it.
+  virtual void Letter(HWND_ID control) = 0;
+  // A top-level window's own keys and events; Tab and Shift+Tab (`step` 1, -1).
   virtual bool TopKey(HWND_ID window, QKeyEvent* event) = 0;
+  virtual bool FocusStep(HWND_ID window, int step) = 0;
   virtual void CloseRequested(HWND_ID window) = 0;
   virtual void Moved(HWND_ID window) = 0;
   virtual void StateChanged(HWND_ID window) = 0;
@@ -53,6 +58,8 @@ class PushButton : public QPushButton {
 
  protected:
   bool event(QEvent* e) override;
+  // The arrows walk the dialog's group (the window's keys), not the toolkit's order.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   Actions& actions_;
@@ -67,6 +74,7 @@ class CheckBox : public QCheckBox {
  protected:
   void nextCheckState() override {}
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   Actions& actions_;
@@ -107,10 +115,16 @@ class TabStopDelegate : public QStyledItemDelegate {
     stops_ = std::move(stopsDlu);
     units_ = units;
   }
+  // The widest of `items` with its tabs at the stops, for the entries' width.
+  void Measure(const QStringList& items, const QFont& font);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  int TextWidth(const QString& text, const QFontMetrics& fm) const;
   std::vector<int> stops_;
+  int widest_ = 0;
+  mutable int rowHeight_ = 0;
   vk::mirror::BaseUnits units_;
 };
 
@@ -151,6 +165,8 @@ class TopWindow : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Tab and Shift+Tab from any of its widgets: the dialog manager's tab order.
+  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void changeEvent(QEvent* e) override;

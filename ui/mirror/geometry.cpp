@@ -93,17 +93,4 @@ int NextTabStop(const std::vector<int>& stopsDlu, int x, BaseUnits units) {
   return last + step * ((x - last) / step + 1);
 }
 
-char MnemonicLetter(const std::string& label) {
-  for (size_t i = 0; i + 1 < label.size(); ++i) {
-    if (label[i] != '&') continue;
-    if (label[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    char c = label[i + 1];
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  }
-  return 0;
-}
-
 }  // namespace vk::mirror

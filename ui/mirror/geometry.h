@@ -71,7 +71,4 @@ Rect CenterOver(int w, int h, Rect owner, Rect screen);
 // the last one (from the start when none is set).
 int NextTabStop(const std::vector<int>& stopsDlu, int x, BaseUnits units);
 
-// A label with "&x" marks: the letter after a single "&" (lower case), 0 when none.
-char MnemonicLetter(const std::string& label);
-
 }  // namespace vk::mirror

@@ -26,6 +26,7 @@ enum class Role : uint8_t {
   Button,
   ButtonDefault,    // the button that Enter presses
   ButtonDisabled,
+  ButtonFocus,      // the button that has the keyboard (Enter and Space press it)
   ScrollBar,
   Shadow,           // cells under a window's shadow
   MenuText,

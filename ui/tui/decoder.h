@@ -6,33 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/framework/keys.h"
+
 namespace vk::tui {
 
-enum class Key {
-  Char,  // a character (ch); Ctrl+letter arrives as the letter with ctrl set
-  Enter,
-  Tab,
-  BackTab,
-  Escape,
-  Backspace,
-  Delete,
-  Insert,
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-};
-
-struct KeyEvent {
-  Key key = Key::Char;
-  char32_t ch = 0;
-  bool shift = false, alt = false, ctrl = false;
-};
+// Keys are the dialog manager's (platform/framework/keys.h).
+using vk::fw::KeyEvent;
 
 struct MouseEvent {
   enum class Action { Press, Release, Drag, WheelUp, WheelDown };
@@ -49,6 +28,9 @@ struct InputEvent {
   KeyEvent key;
   MouseEvent mouse;
 };
+
+// Declared after InputEvent, whose Type::Key it would shadow.
+using Key = vk::fw::KeyCode;
 
 // Fed with bytes as they arrive. A sequence may be split across reads: the decoder keeps
 // what is incomplete. A lone ESC stays pending (it may start a sequence or be Alt); the

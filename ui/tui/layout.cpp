@@ -9,11 +9,6 @@ namespace {
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-bool IsStaticKind(vk::fw::ControlKind kind) {
-  using vk::fw::ControlKind;
-  return kind == ControlKind::Static || kind == ControlKind::Frame || kind == ControlKind::GroupBox;
-}
-
 // Every conversion from pixels to cells is one of the four below, so neighbouring
 // controls are rounded alike wherever they are drawn or hit.
 
@@ -193,47 +188,6 @@ std::vector<CellRect> TabCells(const CPropertySheet& sheet) {
   return tabs;
 }
 
-Mnemonic ParseMnemonic(const std::string& label) {
-  Mnemonic m;
-  std::u32string chars = DecodeUtf8(label);
-  int shown = 0;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    char32_t ch = chars[i];
-    if (ch == U'&' && i + 1 < chars.size()) {
-      ch = chars[++i];
-      if (ch != U'&' && m.index < 0) {
-        m.index = shown;
-        m.letter = (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
-      }
-    }
-    AppendUtf8(m.text, ch);
-    ++shown;
-  }
-  return m;
-}
-
-CWnd* ClientOf(CWnd& top) {
-  if (top.Kind() == vk::fw::WindowKind::Sheet) {
-    CWnd* page = static_cast<CPropertySheet&>(top).GetActivePage();
-    return page ? page : &top;
-  }
-  return &top;
-}
-
-std::vector<CWnd*> FocusOrder(CWnd& top) {
-  std::vector<CWnd*> order;
-  auto add = [&](CWnd* c) {
-    if (c->Kind() != vk::fw::WindowKind::Control || IsStaticKind(c->ControlType())) return;
-    if (!c->IsWindowVisible() || !c->IsWindowEnabled() || !(c->GetStyle() & WS_TABSTOP)) return;
-    order.push_back(c);
-  };
-  CWnd* client = ClientOf(top);
-  for (CWnd* c : client->Children()) add(c);
-  if (client != &top)
-    for (CWnd* c : top.Children()) add(c);
-  return order;
-}
-
 CellRect ControlCells(const CWnd& control) {
   if (const CWnd* parent = control.GetParent(); parent && control.Kind() == vk::fw::WindowKind::Control)
     for (const Placed& p : LayOut(*parent))
@@ -274,14 +228,6 @@ std::string ExpandTabs(const CListBox& list, const std::string& text) {
 bool IsButtonLike(const CWnd& c) {
   return c.Kind() == vk::fw::WindowKind::Control &&
          (c.ControlType() == vk::fw::ControlKind::PushButton || c.ControlType() == vk::fw::ControlKind::OwnerDraw);
-}
-
-int DefaultButtonId(CWnd& top) {
-  if (top.Kind() == vk::fw::WindowKind::Dialog) {
-    int id = static_cast<CDialog&>(top).DefaultButtonId();
-    return id ? id : IDOK;
-  }
-  return IDOK;
 }
 
 }  // namespace vk::tui

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/wnd.h"
 #include "ui/tui/cells.h"
 
@@ -46,28 +47,18 @@ SheetLayout SheetCells(const CPropertySheet& sheet);
 // The label cells of each tab, absolute.
 std::vector<CellRect> TabCells(const CPropertySheet& sheet);
 
-// A label with "&x" marks: the text to show, and the index (in code points) of the
-// marked letter, -1 when none. "&&" shows one "&".
-struct Mnemonic {
-  std::string text;
-  int index = -1;
-  char32_t letter = 0;  // lower case
-};
-Mnemonic ParseMnemonic(const std::string& label);
+// Mnemonics, the tab order and the default button are the dialog manager's.
+using vk::fw::ClientOf;
+using vk::fw::DefaultButtonId;
+using vk::fw::Mnemonic;
+using vk::fw::ParseMnemonic;
 
-// Controls of a window that the keyboard can reach, in template order: enabled, visible,
-// tab stops, not statics. For the sheet: the active page's controls, then the sheet's
-// own visible buttons.
-std::vector<CWnd*> FocusOrder(CWnd& topWindow);
 // A control's cells as drawn and hit: a drop-down combo box takes one row (its template
 // height is the height of the open list); a field beside a label starts after the label's
 // text and one blank column.
 CellRect ControlCells(const CWnd& control);
 // Rows for a height in pixels, rounded as children's heights are.
 int CellRows(int pixelHeight);
-// The window whose controls are drawn inside the top-level window: the sheet's page, or
-// the dialog itself.
-CWnd* ClientOf(CWnd& topWindow);
 
 // A list's tab stops in cells relative to the start of its text; they continue every
 // 32 dialog units after the last one set (every 32 from the start when none is set).
@@ -76,7 +67,5 @@ int NextTabStop(const CListBox& list, int column);
 std::string ExpandTabs(const CListBox& list, const std::string& text);
 
 bool IsButtonLike(const CWnd& control);  // push buttons and owner-drawn buttons
-// The push button that Enter presses in `top` when the focus is on no push button.
-int DefaultButtonId(CWnd& top);
 
 }  // namespace vk::tui

@@ -26,8 +26,10 @@ const Entry kTable[static_cast<int>(Role::Count)] = {
     /* Disabled        */ {{kBlack, kWhite, kDim}, {kGrey, kWhite}, kDim},
     /* Focus           */ {{kBlack, kCyan}, {kBlack, kCyan}, kBold | kUnderline},
     /* Button          */ {{kBlack, kGreen}, {kBlack, kGreen}, kReverse},
-    /* ButtonDefault   */ {{kWhite, kGreen, kBold}, {kBrightWhite, kGreen, kBold}, kReverse | kBold},
+    /* ButtonDefault   */ {{kWhite, kGreen, kBold}, {kBrightWhite, kGreen, kBold}, kReverse | kUnderline},
     /* ButtonDisabled  */ {{kBlack, kGreen, kDim}, {kGrey, kGreen}, kDim},  // enabled buttons are reversed; not all terminals can dim
+    // Among reversed buttons the focused one is the only bold one.
+    /* ButtonFocus     */ {{kBlack, kCyan}, {kBlack, kCyan}, kReverse | kBold | kUnderline},
     /* ScrollBar       */ {{kBlack, kWhite}, {kBlack, kWhite}, kPlain},
     /* Shadow          */ {{kWhite, kBlack}, {kGrey, kBlack}, kDim},
     /* MenuText        */ {{kBlack, kWhite}, {kBlack, kWhite}, kPlain},

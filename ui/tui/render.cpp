@@ -136,6 +136,19 @@ class Painter {
   Painter(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hits)
       : st_(state), b_(buffer), hits_(hits) {}
 
+  // The last row, whatever lies on it.
+  void Foot() {
+    int y = b_.Height() - 1;
+    if (y < 0) return;
+    CellRect row{0, y, b_.Width(), 1};
+    if (!st_.status.empty()) {
+      b_.Fill(row, U' ', Role::Status);
+      b_.Text(1, y, st_.status, Role::Status);
+      return;
+    }
+    HintRow(y);
+  }
+
   void Screen() {
     b_.SetCursor(-1, -1);
     b_.Fill(CellRect{0, 0, b_.Width(), b_.Height()}, U' ', Role::Desktop);
@@ -244,13 +257,7 @@ class Painter {
       CellRect sheet = WindowCells(*stack.front());
       if (y >= sheet.y && y < sheet.Bottom()) return;
     }
-    CellRect row{0, y, b_.Width(), 1};
-    if (!st_.status.empty()) {
-      b_.Fill(row, U' ', Role::Status);
-      b_.Text(1, y, st_.status, Role::Status);
-      return;
-    }
-    HintRow(y);
+    Foot();
   }
 
   void Shadow(const CellRect& r) {
@@ -495,7 +502,7 @@ class Painter {
     int len = Width(t);
     CellRect area = len > r.w ? Widen(r, len, occ, &c, false, true) : r;
     Role role = !c.IsWindowEnabled() ? Role::ButtonDisabled
-                : focused            ? Role::Focus
+                : focused            ? Role::ButtonFocus
                 : isDefault          ? Role::ButtonDefault
                                      : Role::Button;
     b_.Fill(area, U' ', role);
@@ -544,6 +551,7 @@ class Painter {
     std::string text = e.GetWindowText().str();
     view.caret = std::min(view.caret, text.size());
     view.scroll = EditScroll(view, text, row.w);
+    Role textRole = focused && view.selected && e.IsWindowEnabled() ? Role::Selected : role;
     int column = 0, caretColumn = -1;
     size_t offset = 0;
     b_.PushClip(row);
@@ -553,7 +561,7 @@ class Painter {
       AppendUtf8(one, ch);
       offset += one.size();
       int w = CharWidth(ch);
-      if (column >= view.scroll) b_.Text(row.x + column - view.scroll, row.y, one, role);
+      if (column >= view.scroll) b_.Text(row.x + column - view.scroll, row.y, one, textRole);
       column += w;
     }
     b_.PopClip();
@@ -715,7 +723,7 @@ class Painter {
     for (size_t i = 0; i < buttons.size(); ++i) {
       const CellRect& br = l.buttons[i];
       bool focused = static_cast<int>(i) == box.focus;
-      Role role = focused ? (active ? Role::Focus : Role::ButtonDefault) : Role::Button;
+      Role role = focused ? (active ? Role::ButtonFocus : Role::ButtonDefault) : Role::Button;
       b_.Fill(br, U' ', role);
       Mnemonic m = ParseMnemonic(buttons[i].label);
       std::u32string t = DecodeUtf8(m.text);
@@ -738,7 +746,7 @@ class Painter {
 }  // namespace
 
 CWnd* ResolveFocus(const UiState& state, CWnd& top) {
-  std::vector<CWnd*> order = FocusOrder(top);
+  std::vector<CWnd*> order = vk::fw::TabOrder(top);
   if (order.empty()) return nullptr;
   auto it = state.focus.find(top.m_hWnd);
   if (it == state.focus.end()) return order.front();
@@ -951,5 +959,7 @@ void RenderScreen(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hi
   if (hits) hits->clear();
   Painter(state, buffer, hits).Screen();
 }
+
+void RenderFootLine(const UiState& state, CellBuffer& buffer) { Painter(state, buffer, nullptr).Foot(); }
 
 }  // namespace vk::tui

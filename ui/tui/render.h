@@ -26,8 +26,9 @@ struct FocusEntry {
 };
 
 struct EditView {
-  size_t caret = 0;  // byte offset into the text, on a character boundary
-  int scroll = 0;    // first column shown
+  size_t caret = 0;       // byte offset into the text, on a character boundary
+  int scroll = 0;         // first column shown
+  bool selected = false;  // all of the text, as Tab selects it: typing replaces it
 };
 
 // An extended list's keyboard cursor: follows the list's caret unless Ctrl+arrow moved it.
@@ -96,6 +97,10 @@ struct UiState {
   Menu menu;
   Moving moving;
   std::vector<MessageBoxView> boxes;
+  // A screen smaller than the open windows shows part of them, from this cell on, above
+  // the last row (which keeps the hints and messages).
+  bool scrolled = false;
+  int scrollX = 0, scrollY = 0;
 };
 
 // Where the mouse can act, recorded while drawing; the last one containing a cell is on top.
@@ -177,5 +182,7 @@ std::vector<std::pair<std::string, std::string>> HintKeys(const UiState& state);
 
 // Renders the whole screen. `hits` (optional) receives the mouse regions.
 void RenderScreen(const UiState& state, CellBuffer& buffer, std::vector<Hit>* hits = nullptr);
+// The last row alone: the status message while there is one, else the keys.
+void RenderFootLine(const UiState& state, CellBuffer& buffer);
 
 }  // namespace vk::tui

@@ -132,28 +132,15 @@ int Run(const std::function<void()>& program) {
     return 2;
   }
   TerminalFrontEnd frontEnd(terminal);
-  vk::fw::SetFrontEnd(&frontEnd);
   vk::FrontEndHooks hooks;
   hooks.runInTerminal = [&frontEnd](const std::function<void()>& run) { frontEnd.RunInTerminal(run); };
   hooks.clipboardText = [&terminal](const std::string& text) { terminal.SendClipboard(text); };
   hooks.terminal = true;
-  vk::SetFrontEndHooks(hooks);
-
-  auto restore = [&] {
-    vk::SetFrontEndHooks({});
-    vk::fw::SetFrontEnd(nullptr);
+  // Whatever ends the program, the terminal is given back.
+  vk::fw::RunAsUser(frontEnd, hooks, program, [&] {
     vk::fw::SetScreenOverride(0, 0);
     terminal.Stop();
-  };
-  try {
-    vk::fw::UserAction action;
-    program();
-  } catch (...) {
-    // Whatever ends the program this way, the terminal is given back first.
-    restore();
-    throw;
-  }
-  restore();
+  });
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
 #include "platform/notice.h"
@@ -23,35 +24,9 @@ bool IsNavigation(Key k) {
 
 bool Plain(const KeyEvent& k) { return !k.alt && !k.ctrl; }
 
-char32_t Fold(char32_t ch) { return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch; }
-
-// The entry a navigation key leads to from `base` in a list of `count` entries showing `rows`.
-int Navigate(Key key, int base, int count, int rows) {
-  int page = std::max(1, rows - 1);
-  int target = base;
-  switch (key) {
-    case Key::Up: target = base - 1; break;
-    case Key::Down: target = base + 1; break;
-    case Key::Home: target = 0; break;
-    case Key::End: target = count - 1; break;
-    case Key::PageUp: target = base - page; break;
-    case Key::PageDown: target = base + page; break;
-    default: break;
-  }
-  return std::clamp(target, 0, std::max(0, count - 1));
-}
-
-// The next entry after `from` whose text starts with `ch` (letters folded), wrapping; -1 if none.
-template <class TextOf>
-int TypeAhead(char32_t ch, int from, int count, TextOf textOf) {
-  ch = Fold(ch);
-  for (int step = 1; step <= count; ++step) {
-    int i = ((from < 0 ? -1 : from) + step) % count;
-    std::u32string text = DecodeUtf8(textOf(i));
-    if (!text.empty() && Fold(text[0]) == ch) return i;
-  }
-  return -1;
-}
+using vk::fw::FoldLetter;
+using vk::fw::Navigate;
+using vk::fw::TypeAhead;
 
 size_t PrevBoundary(const std::string& s, size_t at) {
   if (at == 0) return 0;
@@ -147,7 +122,62 @@ void Ui::Render(CellBuffer& buffer) {
   if (buffer.Width() != state_.cols || buffer.Height() != state_.rows) buffer.Resize(state_.cols, state_.rows);
   ExpireStatus();
   AdoptFocus();
-  RenderScreen(state_, buffer, &hits_);
+  CellRect extent = FollowFocus();
+  if (!state_.scrolled) return RenderScreen(state_, buffer, &hits_);
+  // The windows drawn whole, then the part in view copied above the last row; the mouse
+  // is taken back to the whole (HandleMouse), so the hits stay where they were drawn.
+  CellBuffer whole(std::max(state_.cols, extent.Right()), std::max(state_.rows, extent.Bottom()));
+  RenderScreen(state_, whole, &hits_);
+  for (int y = 0; y + 1 < state_.rows; ++y)
+    for (int x = 0; x < state_.cols; ++x) {
+      const Cell& c = whole.At(x + state_.scrollX, y + state_.scrollY);
+      buffer.Put(x, y, c.ch, c.role, c.mnemonic);
+    }
+  int cx = whole.CursorX() - state_.scrollX, cy = whole.CursorY() - state_.scrollY;
+  bool inView = whole.CursorX() >= 0 && cx >= 0 && cx < state_.cols && cy >= 0 && cy + 1 < state_.rows;
+  buffer.SetCursor(inView ? cx : -1, inView ? cy : -1);
+  RenderFootLine(state_, buffer);
+}
+
+CellRect Ui::FollowFocus() {
+  CellRect extent;
+  const auto& stack = vk::fw::ModalStack();
+  for (CWnd* w : stack) {
+    CellRect c = WindowCells(*w);
+    int border = w->Kind() == WindowKind::Dialog ? 1 : 0;
+    int right = std::max(extent.Right(), c.Right() + border), bottom = std::max(extent.Bottom(), c.Bottom() + border);
+    extent = CellRect{0, 0, right, bottom};
+  }
+  CWnd* top = vk::fw::TopmostWindow();
+  bool fits = extent.w <= state_.cols && extent.h <= state_.rows;
+  state_.scrolled = top && !fits && state_.rows > 1 && !state_.view.list && state_.boxes.empty();
+  if (!state_.scrolled) {
+    state_.scrollX = state_.scrollY = 0;
+    return extent;
+  }
+  if (!toldSize_) {
+    toldSize_ = true;
+    ShowStatus("The sheet needs a terminal of 80x24: the screen follows the focus");
+  }
+  // The default button first, then the focus, which wins where both do not fit.
+  auto follow = [](int at, int lo, int hi, int view) {
+    if (hi - lo > view) hi = lo + view;
+    if (lo < at) at = lo;
+    if (hi > at + view) at = hi - view;
+    return at;
+  };
+  int viewRows = state_.rows - 1;
+  std::vector<CellRect> keep;
+  if (CWnd* button = top->GetDlgItem(vk::fw::DefaultButtonId(*top)); button && button->IsWindowVisible())
+    keep.push_back(ControlCells(*button));
+  if (CWnd* focus = Focus()) keep.push_back(ControlCells(*focus));
+  for (const CellRect& r : keep) {
+    state_.scrollX = follow(state_.scrollX, r.x, r.Right(), state_.cols);
+    state_.scrollY = follow(state_.scrollY, r.y, r.Bottom(), viewRows);
+  }
+  state_.scrollX = std::clamp(state_.scrollX, 0, std::max(0, extent.Right() - state_.cols));
+  state_.scrollY = std::clamp(state_.scrollY, 0, std::max(0, extent.Bottom() - viewRows));
+  return extent;
 }
 
 CWnd* Ui::Focus() const {
@@ -179,9 +209,9 @@ void Ui::HandleKey(const KeyEvent& k) {
 
   if (top->Kind() == WindowKind::Sheet && static_cast<CPropertySheet*>(top)->Minimized()) {
     // The icon takes only Enter (restore), the system menu, Alt+F4 and F10.
-    if (k.key == Key::Enter) Act(vk::fw::SysCommand(SC_RESTORE, error));
+    if (k.key == Key::Enter) Act(vk::fw::SysCommand(SC_RESTORE, error), error);
     else if (altSpace) OpenMenu(*top);
-    else if (altF4 || (k.key == Key::F10 && Plain(k))) Act(vk::fw::SysCommand(SC_CLOSE, error));
+    else if (altF4 || (k.key == Key::F10 && Plain(k))) Act(vk::fw::SysCommand(SC_CLOSE, error), error);
     AfterAction();
     return;
   }
@@ -193,64 +223,40 @@ void Ui::HandleKey(const KeyEvent& k) {
     CloseDrop();
   }
 
-  if (altSpace) return OpenMenu(*top);
-  if (altF4) {
-    Act(vk::fw::Key("Alt+F4", error));
-    return AfterAction();
-  }
-  if (k.key == Key::F1 && Plain(k)) {
-    Act(vk::fw::Key("F1", error));
-    return AfterAction();
-  }
   if (k.key == Key::F10 && Plain(k)) {
     // Closes as the system menu's Close does (htop and mc quit with F10).
-    Act(vk::fw::SysCommand(SC_CLOSE, error));
+    Act(vk::fw::SysCommand(SC_CLOSE, error), error);
     return AfterAction();
-  }
-  if (k.ctrl && (k.key == Key::PageDown || k.key == Key::PageUp)) return SwitchTab(k.key == Key::PageDown ? 1 : -1);
-  // Ctrl+Tab and Ctrl+Shift+Tab, where the terminal tells them from Tab.
-  if (k.ctrl && (k.key == Key::Tab || k.key == Key::BackTab))
-    return SwitchTab(k.shift || k.key == Key::BackTab ? -1 : 1);
-  // Alt+1 to Alt+9: the page of that number, for terminals that keep Ctrl+PgUp/PgDn.
-  if (k.alt && !k.ctrl && k.key == Key::Char && k.ch >= U'1' && k.ch <= U'9' && top->Kind() == WindowKind::Sheet)
-    return GoToTab(static_cast<int>(k.ch - U'1'));
-  if (k.key == Key::Tab) return MoveFocus(*top, k.shift ? -1 : 1);
-  if (k.key == Key::BackTab) return MoveFocus(*top, -1);
-  if (k.key == Key::Escape) {
-    Act(vk::fw::Key("Escape", error));
-    return AfterAction();
-  }
-  if (k.key == Key::Enter) {
-    if (focus && focus->ControlType() == ControlKind::PushButton) Act(vk::fw::Click(focus->GetDlgCtrlID(), error));
-    else Act(vk::fw::Key("Enter", error));
-    return AfterAction();
-  }
-  if (k.alt && k.key == Key::Char) {
-    Mnemonic(*top, Fold(k.ch));
-    return;
-  }
-  if (!focus) {
-    if (k.key == Key::Char && Plain(k)) Mnemonic(*top, Fold(k.ch));
-    return;
   }
   // F3 and + show the focused list over the whole screen.
-  if (focus->ControlType() == ControlKind::ListBox &&
+  if (focus && focus->ControlType() == ControlKind::ListBox &&
       ((k.key == Key::F3 && Plain(k)) || (k.key == Key::Char && k.ch == U'+' && Plain(k))))
     return OpenView(static_cast<CListBox&>(*focus));
+
+  using Command = vk::fw::DialogCommand;
+  Command command = vk::fw::DecideDialogKey(k, *top, focus);
+  switch (command.kind) {
+    case Command::SystemMenu: return OpenMenu(*top);
+    case Command::Press:
+    case Command::WindowKey:
+      vk::fw::Dispatch(command);
+      return AfterAction();
+    case Command::PageStep:
+    case Command::PageIndex: return GoToTab(vk::fw::PageFor(command));
+    case Command::FocusStep: return MoveFocus(*top, command.step);
+    case Command::GroupStep:
+      CloseDrop();
+      return SetFocus(*top, vk::fw::StepGroup(*top, focus, command.step), true);
+    case Command::Letter: Mnemonic(*top, command.letter); return;
+    case Command::None: break;
+  }
+  if (!focus) return;
   switch (focus->ControlType()) {
     case ControlKind::Edit: return EditKey(static_cast<CEdit&>(*focus), k);
     case ControlKind::ListBox: ListKey(static_cast<CListBox&>(*focus), k); return;
     case ControlKind::ComboBox: ComboKey(static_cast<CComboBox&>(*focus), k); return;
-    default: break;
+    default: return;
   }
-  // Buttons and check boxes: Space presses, arrows walk the tab order, letters are mnemonics.
-  if (k.key == Key::Char && k.ch == U' ' && Plain(k)) {
-    Act(vk::fw::Click(focus->GetDlgCtrlID(), error));
-    return AfterAction();
-  }
-  if (k.key == Key::Up || k.key == Key::Left) return MoveFocus(*top, -1);
-  if (k.key == Key::Down || k.key == Key::Right) return MoveFocus(*top, 1);
-  if (k.key == Key::Char && Plain(k)) Mnemonic(*top, Fold(k.ch));
 }
 
 void Ui::BoxKey(const KeyEvent& k) {
@@ -271,7 +277,7 @@ void Ui::BoxKey(const KeyEvent& k) {
     }
   } else if (k.key == Key::Char && !k.ctrl) {
     for (int i = 0; i < n; ++i)
-      if (ParseMnemonic(buttons[static_cast<size_t>(i)].label).letter == Fold(k.ch)) return Answer(i);
+      if (ParseMnemonic(buttons[static_cast<size_t>(i)].label).letter == FoldLetter(k.ch)) return Answer(i);
   }
 }
 
@@ -313,7 +319,7 @@ void Ui::MenuKey(const KeyEvent& k) {
   } else if (k.key == Key::Char && !k.ctrl) {
     for (int i = 0; i < n; ++i) {
       const MenuEntry& e = menu.entries[static_cast<size_t>(i)];
-      if (!e.separator && ParseMnemonic(e.text).letter == Fold(k.ch)) return ChooseMenu(i);
+      if (!e.separator && ParseMnemonic(e.text).letter == FoldLetter(k.ch)) return ChooseMenu(i);
     }
   }
 }
@@ -359,7 +365,7 @@ void Ui::DropKey(CComboBox& combo, const KeyEvent& k) {
     int pick = d.highlight;
     CloseDrop();
     std::string error;
-    if (pick >= 0 && pick < count && pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error));
+    if (pick >= 0 && pick < count && pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error), error);
     AfterAction();
     if (k.key == Key::Tab || k.key == Key::BackTab)
       if (CWnd* top = vk::fw::TopmostWindow()) MoveFocus(*top, (k.key == Key::BackTab || k.shift) ? -1 : 1);
@@ -402,62 +408,23 @@ bool Ui::ComboKey(CComboBox& combo, const KeyEvent& k) {
   } else {
     return false;
   }
-  if (target >= 0 && target != cur) Act(vk::fw::Select(combo.GetDlgCtrlID(), target, error));
+  if (target >= 0 && target != cur) Act(vk::fw::Select(combo.GetDlgCtrlID(), target, error), error);
   AfterAction();
   return true;
 }
 
 bool Ui::ListKey(CListBox& list, const KeyEvent& k, int pageRows) {
-  int count = list.GetCount();
+  if (!vk::fw::IsListKey(k)) return false;
   int rows = pageRows > 0 ? pageRows : ListRows(list);
-  int id = list.GetDlgCtrlID();
+  using Action = vk::fw::ListKeyAction;
+  Action action = vk::fw::DecideListKey(k, vk::fw::ListKeyStateOf(list, ListCursor(state_, list), rows));
+  if (action.item < 0) return true;
   std::string error;
-  bool space = k.key == Key::Char && k.ch == U' ' && !k.alt;
-  bool letter = k.key == Key::Char && Plain(k) && !space;
-  if (!(IsNavigation(k.key) || space || letter) || k.alt) return false;
-  if (count == 0) return true;
-
-  if (!list.Extended()) {
-    int base = list.GetCurSel();
-    int target = base;
-    if (space) target = base < 0 ? ListCursor(state_, list) : base;
-    else if (letter) target = TypeAhead(k.ch, base, count, [&](int j) { return list.ItemText(j); });
-    else if (base < 0 && (k.key == Key::Up || k.key == Key::Down)) target = 0;
-    else target = Navigate(k.key, base < 0 ? 0 : base, count, rows);
-    if (target < 0) return true;
-    if (target != base || space) Act(vk::fw::Select(id, target, error));
-    EnsureVisible(list, target);
-    AfterAction();
-    return true;
-  }
-
-  // Extended selection: arrows select as a click does, Shift extends from the anchor,
-  // Ctrl moves only the cursor; Space selects, Ctrl+Space flips, Shift+Space extends.
-  int cursor = ListCursor(state_, list);
-  if (space) {
-    if (k.ctrl) Act(vk::fw::Toggle(id, cursor, error));
-    else if (k.shift) Act(vk::fw::ExtendTo(id, cursor, error));
-    else Act(vk::fw::Select(id, cursor, error));
-    SyncList(list, cursor);
-    AfterAction();
-    return true;
-  }
-  int target;
-  if (letter) {
-    target = TypeAhead(k.ch, cursor, count, [&](int j) { return list.ItemText(j); });
-    if (target < 0) return true;
-  } else {
-    target = Navigate(k.key, cursor, count, rows);
-    if (!k.ctrl && !k.shift && list.GetSelCount() == 0 && (k.key == Key::Up || k.key == Key::Down)) target = cursor;
-  }
-  if (k.ctrl && !letter) {
-    SyncList(list, target);
-  } else {
-    if (k.shift && !letter) Act(vk::fw::ExtendTo(id, target, error));
-    else Act(vk::fw::Select(id, target, error));
-    SyncList(list, target);
-  }
-  EnsureVisible(list, target);
+  Act(vk::fw::DoListKey(list.GetDlgCtrlID(), action, error), error);
+  // Extended selection keeps its own cursor (Ctrl+arrows move only that).
+  if (list.Extended()) SyncList(list, action.item);
+  // Space acts where the cursor is, which is in view.
+  if (!(list.Extended() && k.key == Key::Char && k.ch == U' ')) EnsureVisible(list, action.item);
   AfterAction();
   return true;
 }
@@ -469,18 +436,30 @@ void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
   std::string error;
   std::string changed = text;
   size_t caret = v.caret;
+  // A selected text goes as a whole: typing replaces it, Backspace and Delete remove it,
+  // a move ends the selection at its start or end.
+  const bool selected = v.selected;
   switch (k.key) {
     case Key::Char: {
       if (!Plain(k)) return;
       std::string insert;
       AppendUtf8(insert, k.ch);
+      if (selected) {
+        changed.clear();
+        caret = 0;
+      }
       int limit = edit.GetLimitText();
-      if (limit > 0 && text.size() + insert.size() > static_cast<size_t>(limit)) return;  // full
+      if (limit > 0 && changed.size() + insert.size() > static_cast<size_t>(limit)) return;  // full
       changed.insert(caret, insert);
       caret += insert.size();
       break;
     }
     case Key::Backspace: {
+      if (selected) {
+        changed.clear();
+        caret = 0;
+        break;
+      }
       if (caret == 0) return;
       size_t p = PrevBoundary(text, caret);
       changed.erase(p, caret - p);
@@ -488,17 +467,28 @@ void Ui::EditKey(CEdit& edit, const KeyEvent& k) {
       break;
     }
     case Key::Delete: {
+      if (selected) {
+        changed.clear();
+        caret = 0;
+        break;
+      }
       if (caret >= text.size()) return;
       changed.erase(caret, NextBoundary(text, caret) - caret);
       break;
     }
-    case Key::Left: v.caret = PrevBoundary(text, caret); return EnsureCaretVisible(edit);
-    case Key::Right: v.caret = NextBoundary(text, caret); return EnsureCaretVisible(edit);
-    case Key::Home: v.caret = 0; return EnsureCaretVisible(edit);
-    case Key::End: v.caret = text.size(); return EnsureCaretVisible(edit);
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+      v.selected = false;
+      if (k.key == Key::Left) v.caret = selected ? 0 : PrevBoundary(text, caret);
+      else if (k.key == Key::Right) v.caret = selected ? text.size() : NextBoundary(text, caret);
+      else v.caret = k.key == Key::Home ? 0 : text.size();
+      return EnsureCaretVisible(edit);
     default: return;
   }
-  Act(vk::fw::Type(edit.GetDlgCtrlID(), changed, error));
+  v.selected = false;
+  Act(vk::fw::Type(edit.GetDlgCtrlID(), changed, error), error);
   EditView& after = state_.edits[edit.m_hWnd];
   after.caret = AlignBoundary(edit.GetWindowText().str(), caret);
   EnsureCaretVisible(edit);
@@ -578,7 +568,7 @@ void Ui::ViewKey(CListBox& list, const KeyEvent& k) {
 
 void Ui::ViewSelect(CListBox& list, int index) {
   std::string error;
-  Act(vk::fw::Select(list.GetDlgCtrlID(), index, error));
+  Act(vk::fw::Select(list.GetDlgCtrlID(), index, error), error);
   SyncList(list, index);
   EnsureVisible(list, index);
   AfterAction();
@@ -616,7 +606,7 @@ void Ui::ViewMouse(CListBox& list, const MouseEvent& m) {
   if (index >= count) return;
   std::string error;
   if (m.ctrl && list.Extended()) {
-    Act(vk::fw::Toggle(list.GetDlgCtrlID(), index, error));
+    Act(vk::fw::Toggle(list.GetDlgCtrlID(), index, error), error);
     SyncList(list, index);
     AfterAction();
     return;
@@ -626,9 +616,9 @@ void Ui::ViewMouse(CListBox& list, const MouseEvent& m) {
 
 // Focus, tabs, mnemonics -----------------------------------------------------------
 
-void Ui::SetFocus(CWnd& top, CWnd* control) {
+void Ui::SetFocus(CWnd& top, CWnd* control, bool select) {
   if (!control) return;
-  std::vector<CWnd*> order = FocusOrder(top);
+  std::vector<CWnd*> order = vk::fw::TabOrder(top);
   auto it = std::find(order.begin(), order.end(), control);
   if (it == order.end()) return;
   // Compared with what is stored, not with what the focus resolves to: a window's first
@@ -640,64 +630,28 @@ void Ui::SetFocus(CWnd& top, CWnd* control) {
   state_.focus[top.m_hWnd] = FocusEntry{client, control, control->m_hWnd, static_cast<int>(it - order.begin())};
   if (same) return;
   if (control->ControlType() == ControlKind::Edit) {
-    // A focused edit takes typing at its end.
-    state_.edits[control->m_hWnd].caret = control->GetWindowText().str().size();
+    // A focused edit takes typing at its end, or in place of its text when Tab selected it.
+    std::string text = control->GetWindowText().str();
+    EditView& v = state_.edits[control->m_hWnd];
+    v.caret = text.size();
+    v.selected = select && !text.empty();
     EnsureCaretVisible(static_cast<CEdit&>(*control));
   }
 }
 
 void Ui::MoveFocus(CWnd& top, int step) {
   CloseDrop();
-  std::vector<CWnd*> order = FocusOrder(top);
-  if (order.empty()) return;
-  CWnd* current = ResolveFocus(state_, top);
-  int n = static_cast<int>(order.size());
-  int i = static_cast<int>(std::find(order.begin(), order.end(), current) - order.begin());
-  if (i >= n) i = step > 0 ? -1 : 0;
-  SetFocus(top, order[static_cast<size_t>(((i + step) % n + n) % n)]);
+  SetFocus(top, vk::fw::StepFocus(top, ResolveFocus(state_, top), step), true);
 }
 
-bool Ui::Mnemonic(CWnd& top, char32_t letter) {
-  if (!letter) return false;
-  CWnd* client = ClientOf(top);
-  std::vector<CWnd*> controls;
-  for (CWnd* c : client->Children())
-    if (c->Kind() == WindowKind::Control) controls.push_back(c);
-  if (client != &top)
-    for (CWnd* c : top.Children())
-      if (c->Kind() == WindowKind::Control) controls.push_back(c);
-  std::vector<CWnd*> order = FocusOrder(top);
+void Ui::Mnemonic(CWnd& top, char32_t letter) {
+  vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(top, letter);
+  if (!target.control) return;
+  SetFocus(top, target.control, true);
+  if (!target.press) return;
   std::string error;
-  for (size_t i = 0; i < controls.size(); ++i) {
-    CWnd* c = controls[i];
-    if (!c->IsWindowVisible() || !c->IsWindowEnabled()) continue;
-    ControlKind kind = c->ControlType();
-    if (kind != ControlKind::Static && kind != ControlKind::GroupBox && kind != ControlKind::PushButton &&
-        kind != ControlKind::CheckBox)
-      continue;
-    if (ParseMnemonic(c->GetWindowText().str()).letter != letter) continue;
-    if (kind == ControlKind::Static || kind == ControlKind::GroupBox) {
-      // A label's letter moves the focus to the control after it.
-      for (size_t j = i + 1; j < controls.size(); ++j)
-        if (std::find(order.begin(), order.end(), controls[j]) != order.end()) {
-          SetFocus(top, controls[j]);
-          return true;
-        }
-      return true;
-    }
-    SetFocus(top, c);
-    Act(vk::fw::Click(c->GetDlgCtrlID(), error));
-    AfterAction();
-    return true;
-  }
-  return false;
-}
-
-void Ui::SwitchTab(int step) {
-  CPropertySheet* sheet = vk::fw::ActiveSheet();
-  if (!sheet || vk::fw::TopmostWindow() != sheet || sheet->GetPageCount() == 0) return;
-  int n = sheet->GetPageCount();
-  GoToTab(((sheet->GetActiveIndex() + step) % n + n) % n);
+  Act(vk::fw::Click(target.control->GetDlgCtrlID(), error), error);
+  AfterAction();
 }
 
 void Ui::GoToTab(int index) {
@@ -709,7 +663,7 @@ void Ui::GoToTab(int index) {
   state_.switchingTo = index;
   if (redraw_) redraw_();
   std::string error;
-  Act(vk::fw::ActivateTabIndex(index, error));
+  Act(vk::fw::ActivateTabIndex(index, error), error);
   state_.switchingTo = -1;
   AfterAction();
 }
@@ -747,7 +701,7 @@ void Ui::ChooseMenu(int index) {
   state_.menu = Menu{};
   if (entry.separator) return;
   std::string error;
-  Act(vk::fw::SysCommand(entry.id, error));
+  Act(vk::fw::SysCommand(entry.id, error), error);
   CWnd* top = vk::fw::TopmostWindow();
   if (entry.id == SC_MOVE && SameWindow(top, window) && !vk::fw::ModalEnded(*top)) {
     CRect r;
@@ -854,9 +808,17 @@ void Ui::HandleMouse(const MouseEvent& m) {
   }
   CellBuffer scratch;
   Render(scratch);
+  // On a scrolled screen the windows' cells lie where the scroll puts them; the last row
+  // holds no window.
+  if (state_.scrolled && m.y + 1 >= state_.rows) return;
+  MouseEvent at = m;
+  if (state_.scrolled) {
+    at.x += state_.scrollX;
+    at.y += state_.scrollY;
+  }
   const Hit* hit = nullptr;
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
-    if (it->rect.Contains(m.x, m.y)) {
+    if (it->rect.Contains(at.x, at.y)) {
       hit = &*it;
       break;
     }
@@ -894,7 +856,7 @@ void Ui::HandleMouse(const MouseEvent& m) {
       int pick = hit->index;
       CloseDrop();
       std::string error;
-      if (pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error));
+      if (pick != combo.GetCurSel()) Act(vk::fw::Select(combo.GetDlgCtrlID(), pick, error), error);
       AfterAction();
     }
     return;
@@ -907,7 +869,7 @@ void Ui::HandleMouse(const MouseEvent& m) {
     }
     return;
   }
-  Click(Hit(*hit), m);
+  Click(Hit(*hit), at);
 }
 
 void Ui::Click(Hit h, const MouseEvent& m) {
@@ -918,10 +880,10 @@ void Ui::Click(Hit h, const MouseEvent& m) {
     case HitKind::Tab: return GoToTab(h.index);
     case HitKind::ControlBox: return OpenMenu(*top);
     case HitKind::MinimizeBox:
-      Act(vk::fw::SysCommand(SC_MINIMIZE, error));
+      Act(vk::fw::SysCommand(SC_MINIMIZE, error), error);
       return AfterAction();
     case HitKind::Icon:
-      Act(vk::fw::SysCommand(SC_RESTORE, error));
+      Act(vk::fw::SysCommand(SC_RESTORE, error), error);
       return AfterAction();
     case HitKind::ScrollUp:
     case HitKind::ScrollDown:
@@ -945,12 +907,12 @@ void Ui::Click(Hit h, const MouseEvent& m) {
                    m.timeMs - lastPress_.timeMs <= kDoubleClickMs && !m.ctrl && !m.shift;
       if (twice) {
         lastPress_ = LastPress{};
-        Act(vk::fw::SecondClick(id, h.index, error));
+        Act(vk::fw::SecondClick(id, h.index, error), error);
       } else {
         lastPress_ = LastPress{list.m_hWnd, h.index, m.timeMs};
-        if (m.ctrl && list.Extended()) Act(vk::fw::Toggle(id, h.index, error));
-        else if (m.shift && list.Extended()) Act(vk::fw::ExtendTo(id, h.index, error));
-        else Act(vk::fw::Select(id, h.index, error));
+        if (m.ctrl && list.Extended()) Act(vk::fw::Toggle(id, h.index, error), error);
+        else if (m.shift && list.Extended()) Act(vk::fw::ExtendTo(id, h.index, error), error);
+        else Act(vk::fw::Select(id, h.index, error), error);
       }
       SyncList(list, h.index);
       return AfterAction();
@@ -965,7 +927,7 @@ void Ui::Click(Hit h, const MouseEvent& m) {
     case ControlKind::CheckBox:
     case ControlKind::OwnerDraw:
       SetFocus(*top, c);
-      Act(vk::fw::Click(c->GetDlgCtrlID(), error));
+      Act(vk::fw::Click(c->GetDlgCtrlID(), error), error);
       return AfterAction();
     case ControlKind::Edit: {
       SetFocus(*top, c);
@@ -985,6 +947,7 @@ void Ui::Click(Hit h, const MouseEvent& m) {
         at += w;
       }
       v.caret = offset;
+      v.selected = false;
       return EnsureCaretVisible(static_cast<CEdit&>(*c));
     }
     case ControlKind::ComboBox:

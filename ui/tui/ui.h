@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/dialog_manager.h"
 #include "ui/tui/cells.h"
 #include "ui/tui/decoder.h"
 #include "ui/tui/render.h"
@@ -83,23 +84,27 @@ class Ui {
   void KeepViewCursorVisible(CListBox& list);
   bool ComboKey(CComboBox& combo, const KeyEvent& key);
 
-  void SetFocus(CWnd& top, CWnd* control);
+  // `select`: the focus came by Tab, an arrow or a label's letter, which select an edit's
+  // text; otherwise (a click, a window opening) the caret goes to its end.
+  void SetFocus(CWnd& top, CWnd* control, bool select = false);
   void MoveFocus(CWnd& top, int step);
-  bool Mnemonic(CWnd& top, char32_t letter);
-  void SwitchTab(int step);
+  void Mnemonic(CWnd& top, char32_t letter);
   void GoToTab(int index);
   void OpenMenu(CWnd& window);
   void ChooseMenu(int index);
   void OpenDrop(CComboBox& combo);
   void CloseDrop() { state_.drop = DropDown{}; }
   void Answer(int button);
-  // The input layer's answer; the terminal has no place to show a refused action.
-  void Act(bool ok) { (void)ok; }
+  // The input layer's answer: a refusal shows on the status line.
+  void Act(bool ok, const std::string& error) { vk::fw::Report(ok, error); }
   void AfterAction();
   // Stores the focus that the topmost window resolves to, when it is not the stored one
   // (a window just opened, a page just shown): an edit that gets it this way gets its
   // caret as though it had been focused by the user.
   void AdoptFocus();
+  // Where a screen smaller than the open windows looks (UiState::scrolled): the default
+  // button and the focused control in view. Gives the cells the windows take.
+  CellRect FollowFocus();
   void EnsureVisible(CListBox& list, int index);
   void SyncList(CListBox& list, int cursor);
   void EnsureCaretVisible(CEdit& edit);
@@ -110,6 +115,7 @@ class Ui {
   Clock clock_;
   std::function<void()> redraw_;
   long long statusUntil_ = 0;
+  bool toldSize_ = false;  // that the sheet needs a larger terminal, said once
   int noticeSink_ = 0;
   std::vector<Hit> hits_;
   struct LastPress {

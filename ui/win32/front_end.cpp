@@ -1,5 +1,8 @@
 #include "ui/win32/front_end.h"
 
+#include <algorithm>
+
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/input.h"
 #include "platform/framework/wnd.h"
 #include "platform/frontend_hooks.h"
@@ -11,8 +14,6 @@ namespace {
 using vk::fw::ControlKind;
 using vk::mirror::NodeKind;
 using vk::mirror::NodeState;
-
-using vk::fw::ModalEnded;
 
 Box BoxOf(const vk::mirror::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -47,76 +48,65 @@ Win32FrontEnd::Win32FrontEnd() {
   events.click = [this](Id h) {
     if (!Reachable(h)) return;
     std::string error;
-    vk::fw::Click(IdOf(h), error);
+    vk::fw::Report(vk::fw::Click(IdOf(h), error), error);
     After();
   };
   events.listPress = [this](Id h, int item, bool ctrl, bool shift) {
     if (!Reachable(h)) return;
     const NodeState* node = mirror_->Find(h);
     std::string error;
-    if (ctrl && node->extended) vk::fw::Toggle(IdOf(h), item, error);
-    else if (shift && node->extended) vk::fw::ExtendTo(IdOf(h), item, error);
-    else vk::fw::Select(IdOf(h), item, error);
+    bool ok;
+    if (ctrl && node->extended) ok = vk::fw::Toggle(IdOf(h), item, error);
+    else if (shift && node->extended) ok = vk::fw::ExtendTo(IdOf(h), item, error);
+    else ok = vk::fw::Select(IdOf(h), item, error);
+    vk::fw::Report(ok, error);
     After();
   };
   events.listDoubleClick = [this](Id h, int item) {
     if (!Reachable(h)) return;
     std::string error;
-    vk::fw::SecondClick(IdOf(h), item, error);
+    vk::fw::Report(vk::fw::SecondClick(IdOf(h), item, error), error);
     After();
   };
   events.comboPick = [this](Id h, int item) {
     const NodeState* node = mirror_->Find(h);
     if (!Reachable(h) || !node || item == node->curSel) return After();
     std::string error;
-    vk::fw::Select(IdOf(h), item, error);
+    vk::fw::Report(vk::fw::Select(IdOf(h), item, error), error);
     After();
   };
   events.typed = [this](Id h, const std::string& text) {
     const NodeState* node = mirror_->Find(h);
     if (!Reachable(h) || !node || node->text == text) return;
     std::string error;
-    vk::fw::Type(IdOf(h), text, error);
+    vk::fw::Report(vk::fw::Type(IdOf(h), text, error), error);
     After();
   };
   events.tabChosen = [this](int index) {
     if (!Reachable(sheet_)) return After();
     std::string error;
-    vk::fw::ActivateTabIndex(index, error);
-    After();
-  };
-  events.tabStep = [this](int step) {
-    CPropertySheet* sheet = vk::fw::ActiveSheet();
-    int n = sheet ? sheet->GetPageCount() : 0;
-    if (!Reachable(sheet_) || n == 0) return;
-    std::string error;
-    vk::fw::ActivateTabIndex(((sheet->GetActiveIndex() + step) % n + n) % n, error);
+    vk::fw::Report(vk::fw::ActivateTabIndex(index, error), error);
     After();
   };
   events.close = [this](Id top) {
     if (!Reachable(top)) return;
     std::string error;
-    vk::fw::SysCommand(SC_CLOSE, error);
+    vk::fw::Report(vk::fw::SysCommand(SC_CLOSE, error), error);
     After();
   };
   events.sysCommand = [this](Id top, unsigned command) {
     if (!Reachable(top)) return;
     std::string error;
-    vk::fw::SysCommand(command, error);
+    vk::fw::Report(vk::fw::SysCommand(command, error), error);
     After();
   };
-  events.key = [this](const std::string& key) {
-    if (syncing_ || boxOpen_) return;
-    std::string error;
-    vk::fw::Key(key, error);
-    After();
-  };
+  events.key = [this](const vk::fw::KeyEvent& key, Id focus) { return Key(key, focus); };
   events.moved = [this](Id top, int x, int y) {
     const NodeState* node = mirror_->Find(top);
     if (top != sheet_ || syncing_ || !node || !Reachable(top)) return;
     if (node->rect.x == x && node->rect.y == y) return;
     std::string error;
-    vk::fw::MoveTo(x, y, error);
+    vk::fw::Report(vk::fw::MoveTo(x, y, error), error);
     After();
   };
   native_ = std::make_unique<Native>(std::move(events));
@@ -124,14 +114,19 @@ Win32FrontEnd::Win32FrontEnd() {
   int lettersWidth = 0, height = 0;
   vk::mirror::SheetMetrics metrics;
   native_->MeasureFont(vk::mirror::kLatinLetters, lettersWidth, height, metrics.tabStripHeight);
+  statusHeight_ = height + 6;
   metrics.tabBorder = 2;
   mirror_ = std::make_unique<vk::mirror::Mirror>(*this, vk::mirror::BaseUnitsFromFont(lettersWidth, height), metrics);
   Box screen;
   native_->ScreenArea(screen);
   vk::fw::SetScreenOverride(screen.x + screen.w, screen.y + screen.h);
-  // What no page shows (a failed write, a refused action) is told in a box of its own.
+  // What no page shows (a failed write, a refused action) is told in a box of its own; a
+  // call that left the simulated machine on the sheet's status line.
   noticeSink_ = vk::AddNoticeSink([this](const vk::Notice& n) {
-    if (n.kind != vk::NoticeKind::kSimulatedCall) native_->MessageBox(sheet_, n.text, "Vorkane", MB_ICONINFORMATION);
+    if (n.kind == vk::NoticeKind::kSimulatedCall)
+      native_->SetStatus(n.text.rfind("simulated: ", 0) == 0 ? n.text : "simulated: " + n.text);
+    else
+      native_->MessageBox(sheet_, n.text, "Vorkane", MB_ICONINFORMATION);
   });
 }
 
@@ -141,22 +136,50 @@ Win32FrontEnd::~Win32FrontEnd() {
   vk::fw::SetScreenOverride(0, 0);
 }
 
-bool Win32FrontEnd::Reachable(HWND_ID handle) const {
-  if (boxOpen_ || syncing_) return false;
+bool Win32FrontEnd::Key(const vk::fw::KeyEvent& key, Id focusId) {
   CWnd* top = vk::fw::TopmostWindow();
-  if (!top || !mirror_->Find(handle)) return false;
-  // The handle's top-level window: follow the parents.
-  HWND_ID at = handle;
-  while (const NodeState* n = mirror_->Find(at)) {
-    if (!n->parent) break;
-    at = n->parent;
+  if (!top || syncing_ || boxOpen_) return false;
+  CWnd* focus = vk::fw::OpenWindow(focusId);
+  using Command = vk::fw::DialogCommand;
+  Command command = vk::fw::DecideDialogKey(key, *top, focus);
+  switch (command.kind) {
+    case Command::Press:
+    case Command::WindowKey: vk::fw::Dispatch(command); break;
+    case Command::PageStep:
+    case Command::PageIndex: {
+      vk::fw::Dispatch(command);
+      After();
+      // The keyboard leaves what the old page took with it for the new page's first control.
+      CWnd* now = vk::fw::TopmostWindow();
+      if (!now) return true;
+      std::vector<CWnd*> order = vk::fw::TabOrder(*now);
+      CWnd* focused = vk::fw::OpenWindow(native_->FocusedId());
+      if (std::find(order.begin(), order.end(), focused) == order.end())
+        if (CWnd* first = vk::fw::StepFocus(*now, nullptr, 1)) native_->Focus(first->m_hWnd);
+      return true;
+    }
+    case Command::FocusStep:
+    case Command::GroupStep: {
+      CWnd* next = command.kind == Command::FocusStep ? vk::fw::StepFocus(*top, focus, command.step)
+                                                      : vk::fw::StepGroup(*top, focus, command.step);
+      if (next) native_->Focus(next->m_hWnd);
+      return true;
+    }
+    case Command::Letter: {
+      vk::fw::MnemonicTarget target = vk::fw::FindMnemonic(*top, command.letter);
+      if (!target.control) return false;
+      native_->Focus(target.control->m_hWnd);
+      if (!target.press) return true;
+      command.kind = Command::Press;
+      command.id = target.control->GetDlgCtrlID();
+      vk::fw::Dispatch(command);
+      break;
+    }
+    case Command::SystemMenu:
+    case Command::None: return false;  // the window's own
   }
-  return at == top->m_hWnd;
-}
-
-int Win32FrontEnd::IdOf(HWND_ID handle) const {
-  const NodeState* node = mirror_->Find(handle);
-  return node ? node->id : 0;
+  After();
+  return true;
 }
 
 void Win32FrontEnd::After() { Sync(); }
@@ -170,22 +193,7 @@ void Win32FrontEnd::Sync() {
   syncing_ = false;
 }
 
-void Win32FrontEnd::RunModal(CWnd& window) {
-  Sync();
-  while (!ModalEnded(window)) {
-    if (!native_->Pump()) {
-      // WM_QUIT: the session is ending; the window closes as its system menu's Close would.
-      std::string error;
-      vk::fw::SysCommand(SC_CLOSE, error);
-      if (!ModalEnded(window) && window.Kind() == vk::fw::WindowKind::Sheet)
-        static_cast<CPropertySheet&>(window).EndSheet(IDCANCEL);
-      if (!ModalEnded(window) && window.Kind() != vk::fw::WindowKind::Sheet)
-        static_cast<CDialog&>(window).EndDialog(IDCANCEL);
-    }
-  }
-  if (window.Kind() == vk::fw::WindowKind::Sheet) sheetResult_ = static_cast<CPropertySheet&>(window).Result();
-  Sync();
-}
+bool Win32FrontEnd::Turn(CWnd&) { return native_->Pump(); }
 
 int Win32FrontEnd::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   Sync();
@@ -197,14 +205,10 @@ int Win32FrontEnd::MessageBox(const std::string& text, const std::string& captio
   return result;
 }
 
-void Win32FrontEnd::Repaint(CWnd&) { Sync(); }
-
 void Win32FrontEnd::WaitCursor(int count) {
   native_->WaitCursor(count > 0);
   if (count > 0) Sync();
 }
-
-void Win32FrontEnd::ModalChanged() { Sync(); }
 
 void Win32FrontEnd::Place(const NodeState& node) {
   Box screen;
@@ -212,7 +216,7 @@ void Win32FrontEnd::Place(const NodeState& node) {
   if (node.kind == NodeKind::Sheet) {
     // The stored position is kept on the screen.
     vk::mirror::Rect r = vk::mirror::PlaceOnScreen(node.rect, {screen.x, screen.y, screen.w, screen.h});
-    native_->CreateTop(node.handle, Kind::Sheet, node.text, {r.x, r.y, node.rect.w, node.rect.h},
+    native_->CreateTop(node.handle, Kind::Sheet, node.text, {r.x, r.y, node.rect.w, node.rect.h + statusHeight_},
                        (node.style & WS_MINIMIZEBOX) != 0, 0);
     return;
   }
@@ -228,6 +232,7 @@ void Win32FrontEnd::Create(const NodeState& node) {
       sheet_ = node.handle;
       Place(node);
       native_->CreateTabs(node.handle, BoxOf(node.layout.tabBox));
+      native_->CreateStatus(node.handle, {0, node.rect.h, node.rect.w, statusHeight_});
       break;
     case NodeKind::Dialog: Place(node); break;
     case NodeKind::Page:
@@ -279,17 +284,7 @@ void Win32FrontEnd::Destroy(HWND_ID handle) {
 
 int Run(const std::function<void()>& program) {
   Win32FrontEnd frontEnd;
-  vk::fw::SetFrontEnd(&frontEnd);
-  vk::SetFrontEndHooks({});
-  auto restore = [] { vk::fw::SetFrontEnd(nullptr); };
-  try {
-    vk::fw::UserAction action;
-    program();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  vk::fw::RunAsUser(frontEnd, {}, program);
   return 0;
 }
 

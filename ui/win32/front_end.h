@@ -8,45 +8,34 @@
 #include <memory>
 #include <string>
 
-#include "platform/framework/frontend.h"
-#include "ui/mirror/mirror.h"
+#include "ui/mirror/native_front_end.h"
 #include "ui/win32/native.h"
 
 namespace vk::win32ui {
 
-class Win32FrontEnd : public vk::fw::FrontEnd, public vk::mirror::Adapter {
+class Win32FrontEnd : public vk::mirror::NativeFrontEnd {
  public:
   Win32FrontEnd();
   ~Win32FrontEnd() override;
 
-  // FrontEnd
-  void RunModal(CWnd& window) override;
+  void Sync() override;
   int MessageBox(const std::string& text, const std::string& caption, UINT style) override;
-  void Repaint(CWnd& window) override;
   void WaitCursor(int count) override;
-  void ModalChanged() override;
-
-  // Adapter
   void Create(const vk::mirror::NodeState& node) override;
   void Update(const vk::mirror::NodeState& node, unsigned changes) override;
   void Destroy(HWND_ID handle) override;
 
-  void Sync();
-  // How the last sheet ended (IDOK, IDCANCEL), 0 before one has.
-  int SheetResult() const { return sheetResult_; }
-
  private:
-  bool Reachable(HWND_ID handle) const;
-  int IdOf(HWND_ID handle) const;
+  // A turn ends the loop when the session ends (WM_QUIT).
+  bool Turn(CWnd& window) override;
+  // A key for the dialog manager with the control `focus` focused; true when it took it.
+  bool Key(const vk::fw::KeyEvent& key, Id focus);
   void After();
   void Place(const vk::mirror::NodeState& node);
 
   std::unique_ptr<Native> native_;
-  std::unique_ptr<vk::mirror::Mirror> mirror_;
   HWND_ID sheet_ = 0;
-  bool syncing_ = false;
-  bool boxOpen_ = false;
-  int sheetResult_ = 0;
+  int statusHeight_ = 0;  // the status line below the sheet's layout
   int noticeSink_ = 0;
 };
 

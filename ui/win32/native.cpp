@@ -36,6 +36,7 @@ struct Native::Impl {
   std::unordered_map<HWND, Id> ids;
   HFONT font = nullptr;
   HWND tabs = nullptr;
+  HWND status = nullptr;
   Id sheet = 0;
   bool waiting = false;
   Native* self = nullptr;
@@ -80,6 +81,52 @@ void RegisterClasses() {
 }
 
 
+// A key message as the dialog manager's key; false for one it leaves to the window.
+bool KeyOf(const MSG& msg, vk::fw::KeyEvent& k) {
+  using vk::fw::KeyCode;
+  k.shift = GetKeyState(VK_SHIFT) < 0;
+  k.ctrl = GetKeyState(VK_CONTROL) < 0;
+  k.alt = GetKeyState(VK_MENU) < 0;
+  if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+    // Space is the button's own (it presses on release); control characters are Ctrl's.
+    if (msg.wParam <= L' ' || msg.wParam == 0x7F) return false;
+    k.key = KeyCode::Char;
+    k.ch = static_cast<char32_t>(msg.wParam);
+    k.alt = msg.message == WM_SYSCHAR;
+    return true;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
+  switch (msg.wParam) {
+    case VK_RETURN: k.key = KeyCode::Enter; return true;
+    case VK_ESCAPE: k.key = KeyCode::Escape; return true;
+    case VK_TAB: k.key = KeyCode::Tab; return true;
+    case VK_PRIOR: k.key = KeyCode::PageUp; return true;
+    case VK_NEXT: k.key = KeyCode::PageDown; return true;
+    case VK_UP: k.key = KeyCode::Up; return true;
+    case VK_DOWN: k.key = KeyCode::Down; return true;
+    case VK_LEFT: k.key = KeyCode::Left; return true;
+    case VK_RIGHT: k.key = KeyCode::Right; return true;
+    case VK_F1: k.key = KeyCode::F1; return true;
+    default: return false;
+  }
+}
+
+// Whether the control `msg` goes to wants the key itself (an open drop-down list takes
+// Enter and Escape, an edit or list box the arrows and characters), as a dialog asks it.
+bool WantsKey(MSG& msg, const vk::fw::KeyEvent& k) {
+  LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+  if (code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return true;
+  switch (k.key) {
+    case vk::fw::KeyCode::Tab: return !k.ctrl && (code & DLGC_WANTTAB);
+    case vk::fw::KeyCode::Up:
+    case vk::fw::KeyCode::Down:
+    case vk::fw::KeyCode::Left:
+    case vk::fw::KeyCode::Right: return (code & DLGC_WANTARROWS) != 0;
+    case vk::fw::KeyCode::Char: return !k.alt && (code & DLGC_WANTCHARS);
+    default: return false;
+  }
+}
+
 RECT Outer(Box client, DWORD style) {
   RECT r{0, 0, client.w, client.h};
   AdjustWindowRectEx(&r, style, FALSE, 0);
@@ -102,8 +149,9 @@ class NativeDispatch {
         UINT code = HIWORD(wParam);
         if (!control) {
           // From the keyboard through IsDialogMessage: Enter and Escape.
-          if (LOWORD(wParam) == IDOK && ev.key) ev.key("Enter");
-          if (LOWORD(wParam) == IDCANCEL && ev.key) ev.key("Escape");
+          vk::fw::KeyEvent key;
+          key.key = LOWORD(wParam) == IDOK ? vk::fw::KeyCode::Enter : vk::fw::KeyCode::Escape;
+          if ((LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && ev.key) ev.key(key, 0);
           return 0;
         }
         Id id = impl.IdOf(control);
@@ -260,6 +308,18 @@ void Native::CreateTabs(Id sheet, Box box) {
   SendMessageW(impl_->tabs, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
 }
 
+void Native::CreateStatus(Id sheet, Box box) {
+  HWND parent = impl_->HwndOf(sheet);
+  impl_->status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_NOPREFIX |
+                                  SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, box.x, box.y, box.w, box.h, parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(impl_->status, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+}
+
+void Native::SetStatus(const std::string& text) {
+  if (impl_->status) SetWindowTextW(impl_->status, Widen(text).c_str());
+}
+
 void Native::CreateChild(Id id, Id parentId, Kind kind, int controlId, const std::string& text, Box box,
                          uint32_t style, bool extended) {
   Window* parentWindow = impl_->Find(parentId);
@@ -311,7 +371,10 @@ void Native::Destroy(Id id) {
   if (w->kind == Kind::Dialog) {
     if (HWND owner = GetWindow(hwnd, GW_OWNER)) EnableWindow(owner, TRUE);
   }
-  if (w->kind == Kind::Sheet) impl_->tabs = nullptr;
+  if (w->kind == Kind::Sheet) {
+    impl_->tabs = nullptr;
+    impl_->status = nullptr;
+  }
   // The system destroys the children with their parent; forget them all.
   for (auto it = impl_->ids.begin(); it != impl_->ids.end();) {
     if (it->first == hwnd || IsChild(hwnd, it->first)) {
@@ -448,8 +511,13 @@ void Native::Show(Id top, bool minimized) {
   }
 }
 
+Id Native::FocusedId() const { return impl_->IdOf(GetFocus()); }
+
 void Native::Focus(Id id) {
-  if (HWND h = impl_->HwndOf(id)) SetFocus(h);
+  Window* w = impl_->Find(id);
+  if (!w) return;
+  SetFocus(w->hwnd);
+  if (w->kind == Kind::Edit) SendMessageW(w->hwnd, EM_SETSEL, 0, -1);
 }
 
 Box Native::Frame(Id top) const {
@@ -462,16 +530,12 @@ bool Native::Pump() {
   MSG msg;
   BOOL got = GetMessageW(&msg, nullptr, 0, 0);
   if (got == 0 || got == -1) return false;
-  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR) && GetKeyState(VK_CONTROL) < 0) {
-    if (events_.tabStep) events_.tabStep(msg.wParam == VK_NEXT ? 1 : -1);
-    return true;
-  }
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
-    if (events_.key) events_.key("F1");
-    return true;
-  }
-  // Tab, the arrows, Alt+letter, Enter and Escape as in any dialog.
+  // The dialog manager has the keys first; what it leaves, the window's own dialog keys.
   HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+  vk::fw::KeyEvent key;
+  if (top && impl_->IdOf(top) && events_.key && KeyOf(msg, key) && !WantsKey(msg, key) &&
+      events_.key(key, impl_->IdOf(GetFocus())))
+    return true;
   if (top && impl_->IdOf(top) && IsDialogMessageW(top, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

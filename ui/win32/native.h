@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/keys.h"
+
 namespace vk::win32ui {
 
 using Id = uint64_t;  // the window model's handle of a window
@@ -33,10 +35,11 @@ struct Events {
   std::function<void(Id, int item)> comboPick;
   std::function<void(Id, const std::string& text)> typed;
   std::function<void(int index)> tabChosen;
-  std::function<void(int step)> tabStep;  // Ctrl+PgDn (+1), Ctrl+PgUp (-1)
   std::function<void(Id top)> close;
   std::function<void(Id top, unsigned command)> sysCommand;
-  std::function<void(const std::string& key)> key;  // "Enter", "Escape", "F1"
+  // A key for the dialog manager, with the control that has the focus (0 for none);
+  // true when it took the key, else the window's own dialog keys and the control get it.
+  std::function<bool(const vk::fw::KeyEvent& key, Id focus)> key;
   std::function<void(Id top, int x, int y)> moved;  // the window's frame moved to x, y
 };
 
@@ -53,6 +56,9 @@ class Native {
   void CreateTop(Id id, Kind kind, const std::string& caption, Box client, bool minimizeBox, Id owner);
   // The sheet's tab control, covering `box` of the sheet's client area.
   void CreateTabs(Id sheet, Box box);
+  // The sheet's status line, covering `box` of its client area, and its text.
+  void CreateStatus(Id sheet, Box box);
+  void SetStatus(const std::string& text);
   void CreateChild(Id id, Id parent, Kind kind, int controlId, const std::string& text, Box box,
                    uint32_t style, bool extended);
   void Destroy(Id id);
@@ -71,7 +77,10 @@ class Native {
   // The system menu: the system's own, with the program's items after Move and Close.
   void SetSystemMenu(Id top, const std::vector<MenuEntry>& items);
   void Show(Id top, bool minimized);
+  // Gives the keyboard to a control; an edit's text is selected, as Tab selects it.
   void Focus(Id id);
+  // The window with the keyboard, 0 when it is none of the model's (the tab control).
+  Id FocusedId() const;
   Box Frame(Id top) const;
 
   // One turn of the message loop: waits for a message and dispatches it.

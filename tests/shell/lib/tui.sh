@@ -44,6 +44,8 @@ tui_start() {
   {
     echo '#!/bin/sh'
     echo "export TERM='$term' HOME='$work/home' XDG_CONFIG_HOME='$work/config'"
+    # Monochrome where the caller asks for it.
+    [ -n "${NO_COLOR+set}" ] && echo "export NO_COLOR='$NO_COLOR'"
     printf "'%s'" "$bin"
     for arg in "$@"; do printf " '%s'" "$arg"; done
     echo " 2>'$work/$name.stderr'"
@@ -87,6 +89,39 @@ wait_gone() {
 }
 
 keys() { tm send-keys -t "$session" "$@"; }
+
+# The attributes of the first character of TEXT on the screen, by the escape sequences
+# of "screen -e" before it: a word each of "bold", "reverse", "underline" that is on.
+attrs_at() {
+  screen -e
+  grep -F -- "$1" "$work/screen" | head -n 1 | awk -v text="$1" '
+    {
+      line = $0; plain = ""; bold = 0; rev = 0; und = 0; n = 0
+      while (length(line) > 0) {
+        if (substr(line, 1, 2) == "[" && match(line, /^\[[0-9;]*m/)) {
+          params = substr(line, 3, RLENGTH - 3); line = substr(line, RLENGTH + 1)
+          if (params == "") params = "0"
+          count = split(params, p, ";")
+          for (i = 1; i <= count; i++) {
+            if (p[i] == 38 || p[i] == 48) { i += (p[i + 1] == 5 ? 2 : 4); continue }
+            if (p[i] == 0) { bold = 0; rev = 0; und = 0 }
+            else if (p[i] == 1) bold = 1
+            else if (p[i] == 22) bold = 0
+            else if (p[i] == 7) rev = 1
+            else if (p[i] == 27) rev = 0
+            else if (p[i] == 4) und = 1
+            else if (p[i] == 24) und = 0
+          }
+          continue
+        }
+        plain = plain substr(line, 1, 1); line = substr(line, 2); n++
+        state[n] = (bold ? "bold " : "") (rev ? "reverse " : "") (und ? "underline" : "")
+      }
+      at = index(plain, text)
+      if (at > 0) print state[at]
+      exit
+    }'
+}
 
 # Waits up to 10 seconds for vorkane to end; prints its exit status.
 wait_exit() {

@@ -1,0 +1,52 @@
+#include "hosts/live/module_table.h"
+
+#include "platform/records.h"
+
+namespace vk::live {
+
+std::string_view ModuleFileName(std::string_view path, const PathNaming& naming) {
+  if (!naming.ignoredSuffix.empty() && path.ends_with(naming.ignoredSuffix))
+    path.remove_suffix(naming.ignoredSuffix.size());
+  return FileNameOf(path, naming.separators);
+}
+
+std::string ModuleNameOf(std::string_view path, const PathNaming& naming) {
+  std::string_view file = ModuleFileName(path, naming);
+  std::string name(file.substr(0, file.find('.')));
+  naming.upper(name);
+  return name;
+}
+
+ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
+  std::string key(path);
+  if (naming_.foldCase) naming_.upper(key);
+  auto it = index_.find(std::string_view(key));
+  if (it != index_.end()) return entries_.at(it->second);
+  HMODULE h = next_++;
+  Entry& e = entries_[h];
+  e.handle = h;
+  e.key = std::move(key);
+  SetPath(e, std::string(path));
+  index_.emplace(std::string_view(e.key), h);
+  return e;
+}
+
+void ModuleTable::SetPath(Entry& e, std::string path) const {
+  e.path = std::move(path);
+  e.name = ModuleNameOf(e.path, naming_);
+  e.fileName = ModuleFileName(e.path, naming_);
+}
+
+void ModuleTable::Sweep(uint64_t oldestScan) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastScan >= oldestScan) {
+      ++it;
+      continue;
+    }
+    const Entry& e = it->second;
+    index_.erase(std::string_view(e.key));
+    it = entries_.erase(it);
+  }
+}
+
+}  // namespace vk::live
