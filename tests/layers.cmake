@@ -12,7 +12,7 @@ vorkane_forbid_include(vorkane_platform_base
 vorkane_allow_include(vorkane_platform_base platform/cstring.h)
 vorkane_forbid_include(vorkane_platform_ini platform/system.h platform/framework/wnd.h)
 vorkane_allow_include(vorkane_platform_ini platform/ini/engine.h)
-vorkane_forbid_include(vorkane_platform_system platform/framework/wnd.h platform/ini/engine.h)
+vorkane_forbid_include(vorkane_platform_system platform/framework/wnd.h platform/session/session.h)
 vorkane_allow_include(vorkane_platform_system platform/system.h platform/version.h)
 vorkane_allow_include(vorkane_platform_session platform/system.h platform/framework/wnd.h
   platform/ini/engine.h)
