@@ -480,12 +480,11 @@ std::string FolderKey(std::string folder) {
 
 bool InScratchFolder(const std::string& target) {
   std::lock_guard<std::mutex> hold(scratchMutex);
-  if (scratchFolders.empty()) return false;
-  auto cut = target.find_last_of(kSeparators);
-  if (cut == std::string::npos) return false;
-  std::string folder = FolderKey(target.substr(0, cut));
-  for (const auto& scratch : scratchFolders)
-    if (scratch == folder) return true;
+  for (const auto& scratch : scratchFolders) {
+    if (target.size() > scratch.size() && target.compare(0, scratch.size(), scratch) == 0 &&
+        std::strchr(kSeparators, target[scratch.size()]))
+      return true;
+  }
   return false;
 }
 
