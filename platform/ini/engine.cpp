@@ -478,15 +478,6 @@ std::string FolderKey(std::string folder) {
   return folder;
 }
 
-bool InScratchFolder(const std::string& target) {
-  std::lock_guard<std::mutex> hold(scratchMutex);
-  for (const auto& scratch : scratchFolders) {
-    if (target.size() > scratch.size() && target.compare(0, scratch.size(), scratch) == 0 &&
-        std::strchr(kSeparators, target[scratch.size()]))
-      return true;
-  }
-  return false;
-}
 
 // The last parse of each file read, reused while the file is unchanged: pages read one
 // key at a time, and a profile that holds saved snapshots is worth parsing once. Each
@@ -572,6 +563,16 @@ void UnmarkScratchFolder(const std::string& folder) {
   if (mark != scratchFolders.end()) scratchFolders.erase(mark);
 }
 
+bool IsScratch(const std::string& target) {
+  std::lock_guard<std::mutex> hold(scratchMutex);
+  for (const auto& scratch : scratchFolders) {
+    if (target.size() > scratch.size() && target.compare(0, scratch.size(), scratch) == 0 &&
+        std::strchr(kSeparators, target[scratch.size()]))
+      return true;
+  }
+  return false;
+}
+
 std::string GetString(const std::string& path, const char* section, const char* key,
                       const char* defaultValue) {
   // No lock: writers replace the file by rename, so a read sees one whole version.
@@ -638,7 +639,7 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   // The cached parse of the old version goes before the new one is written beside it.
   ForgetParse(path);
   errno = 0;
-  if (!detail::ReplaceFile(*target, updated, !InScratchFolder(*target))) return failErrno("cannot be replaced");
+  if (!detail::ReplaceFile(*target, updated, !IsScratch(*target))) return failErrno("cannot be replaced");
   return true;
 }
 

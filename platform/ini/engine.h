@@ -133,6 +133,8 @@ void SetLockWait(std::chrono::milliseconds wait);
 // count: a folder marked twice stays scratch until it is unmarked twice.
 void MarkScratchFolder(const std::string& folder);
 void UnmarkScratchFolder(const std::string& folder);
+// Whether a write of `path` skips the flushes (it lies in or below a marked folder).
+bool IsScratch(const std::string& path);
 
 // Writing: value == nullptr deletes the key, key == nullptr deletes the section.
 // A value is written only under names WhyUnwritable accepts; otherwise nothing is
