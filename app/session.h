@@ -2,7 +2,7 @@
 // pages' shared state as it is when the program starts.
 #pragma once
 
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 
 namespace vk {
 

@@ -49,6 +49,7 @@
 #include "pages/shared.h"
 #include "platform/framework/input.h"
 #include "platform/framework/resources.h"
+#include "platform/session/host_binding.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
 
@@ -201,6 +202,7 @@ LiveResult MeasureLive(const TempConfigHome& home, const ModuleFiles& modules) {
   options.processControl = std::make_shared<bench::InertControl>();
   vk::linuxhost::LinuxMachine host(options);
   vk::SetSystem(&host);
+  vk::fw::HostBinding binding;
   home.WriteProfile("[Options]\nDisplay=0\nSaveAs=1\n[System]\nSystem=0\n");
   BenchFrontEnd frontEnd;
   vk::fw::SetFrontEnd(&frontEnd);
@@ -297,6 +299,7 @@ OdbcResult MeasureOdbc(const TempConfigHome& home, int n) {
   options.processControl = std::make_shared<bench::InertControl>();
   vk::linuxhost::LinuxMachine host(options);
   vk::SetSystem(&host);
+  vk::fw::HostBinding binding;
   home.WriteProfile("[System]\nSystem=0\n");
   BenchFrontEnd frontEnd;
   vk::fw::SetFrontEnd(&frontEnd);
@@ -355,6 +358,7 @@ CompareResult MeasureCompare(int n) {
     return r;
   }
   vk::SetSystem(machine.get());
+  vk::fw::HostBinding binding;
   std::string master, slave;
   for (int i = 0; i < n; ++i) {
     std::string name = "LIB" + std::to_string(i) + (i % 3 ? ".DLL;" : ".EXE;");

@@ -41,3 +41,45 @@ function(vorkane_layer target folder)
   endforeach()
   add_library(${target} STATIC ${sources})
 endfunction()
+
+# Tests that a layer's include root holds: each compiles (syntax only) a probe file that
+# includes <header>, with the include directories <target> is compiled with.
+#   vorkane_forbid_include(<target> <header>...)  the probe fails: "<header>" is not found
+#   vorkane_allow_include(<target> <header>...)   the probe compiles (the control: the
+#                                                 check sees the target's own headers)
+# A header named here must exist in the source tree, so that "not found" means "not
+# visible from <target>" and never "not there".
+function(vorkane_include_probe target header expect)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${header})
+    message(FATAL_ERROR "vorkane_${expect}_include(${target}): no ${header} in the source tree")
+  endif()
+  string(MAKE_C_IDENTIFIER "${target}/${header}" probe)
+  set(file ${CMAKE_BINARY_DIR}/include_probes/${probe}.cpp)
+  file(WRITE ${file} "#include \"${header}\"\n")
+  if(expect STREQUAL "forbid")
+    set(name "layers/${target} cannot include ${header}")
+  else()
+    set(name "layers/${target} includes ${header}")
+  endif()
+  add_test(NAME "${name}"
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+                   "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>" ${file}
+           COMMAND_EXPAND_LISTS)
+  if(expect STREQUAL "forbid")
+    string(REPLACE "." "\\." pattern "${header}")
+    set_tests_properties("${name}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "${pattern}(: No such file or directory|' file not found)")
+  endif()
+endfunction()
+
+function(vorkane_forbid_include target)
+  foreach(header ${ARGN})
+    vorkane_include_probe(${target} ${header} forbid)
+  endforeach()
+endfunction()
+
+function(vorkane_allow_include target)
+  foreach(header ${ARGN})
+    vorkane_include_probe(${target} ${header} allow)
+  endforeach()
+endfunction()

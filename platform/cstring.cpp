@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/framework/resources.h"
+namespace {
+StringTableFn stringTable = nullptr;
+}
+
+void SetStringTable(StringTableFn find) { stringTable = find; }
 
 CString CString::Left(int count) const {
   if (count <= 0) return {};
@@ -46,7 +50,7 @@ int CString::ReverseFind(char ch) const {
 }
 
 bool CString::LoadString(UINT id) {
-  const char* text = vk::fw::FindString(id);
+  const char* text = stringTable ? stringTable(id) : nullptr;
   if (!text) return false;
   s_ = text;
   return true;

@@ -35,7 +35,7 @@ class CString {
   // lstrcmp-style exact comparison: <0, 0, >0.
   int Compare(const char* other) const { return s_.compare(other ? other : ""); }
 
-  // Loads a text of the string table; false when the id is unknown.
+  // Loads a text of the string table (see SetStringTable); false when the id is unknown.
   bool LoadString(UINT id);
   // wsprintf-style formatting (the printf conversions the program uses).
   void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -65,6 +65,12 @@ class CString {
  private:
   std::string s_;
 };
+
+// Where LoadString finds its texts: a lookup that answers nullptr for an unknown id. The
+// window model points it at the program's string table when its resources are set; with
+// none set, every id is unknown.
+using StringTableFn = const char* (*)(UINT id);
+void SetStringTable(StringTableFn find);
 
 // printf-style formatting into a std::string; the one formatting routine of the platform.
 std::string FormatString(const char* fmt, va_list args);

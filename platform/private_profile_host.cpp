@@ -1,5 +1,6 @@
 #include "platform/private_profile_host.h"
 
+#include "platform/ini/engine.h"
 #include "platform/os_paths.h"
 
 namespace vk {
@@ -10,11 +11,17 @@ PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(ho
   // everyone shares.
   std::string reason;
   folder_ = os::MakeScratchFolder("vorkane-", reason);
-  if (folder_.empty()) error_ = "cannot create a private folder for temporary files: " + reason;
+  if (folder_.empty()) {
+    error_ = "cannot create a private folder for temporary files: " + reason;
+    return;
+  }
+  ini::MarkScratchFolder(folder_);
 }
 
 PrivateProfileHost::~PrivateProfileHost() {
-  if (!folder_.empty()) os::RemoveScratchFolder(folder_);
+  if (folder_.empty()) return;
+  ini::UnmarkScratchFolder(folder_);
+  os::RemoveScratchFolder(folder_);
 }
 
 bool PrivateProfileHost::Ok(std::string& error) const {

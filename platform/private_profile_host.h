@@ -1,7 +1,9 @@
 // A host in front of another whose bare profile names (the application profile,
 // "vorkane.ini") live in a private folder of its own, made fresh and removed with it;
 // every other service is the other host's. A run on it never reads or writes the user's
-// settings, stored lists or window position, and leaves nothing behind.
+// settings, stored lists or window position, and leaves nothing behind. Its folder is a
+// scratch folder of the profile engine: removed at the end, it is written without
+// flushes to disk.
 #pragma once
 
 #include <map>

@@ -350,6 +350,8 @@ struct SimMachine::Parser {
       }
       machine->root_ = os::GenericUtf8Of(os::PathOf(temporary));
       machine->ownRoot_ = true;
+      // Removed with the machine: its files need not outlive a crash.
+      vk::ini::MarkScratchFolder(machine->root_);
     }
     std::string reason;
     if (!machine->PrepareDrives(reason)) {

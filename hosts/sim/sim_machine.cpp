@@ -11,6 +11,7 @@
 #include "platform/notice.h"
 #include "platform/os_paths.h"
 #include "platform/frontend_hooks.h"
+#include "platform/ini/engine.h"
 #include "platform/quote.h"
 #include "platform/util.h"
 #include "platform/version.h"
@@ -59,7 +60,10 @@ size_t NextIndex(const List& list, size_t walkIndex, Handle handle) {
 }  // namespace
 
 SimMachine::~SimMachine() {
-  if (ownRoot_ && !root_.empty()) os::RemoveScratchFolder(root_);
+  if (ownRoot_ && !root_.empty()) {
+    vk::ini::UnmarkScratchFolder(root_);
+    os::RemoveScratchFolder(root_);
+  }
 }
 
 std::optional<int> SimMachine::ListCapacity(int dialogId, int controlId) const {

@@ -1,29 +1,11 @@
 // The application object and the profile functions on the program's file names.
-#include <fstream>
-
 #include "platform/framework/frontend.h"
+#include "platform/framework/host_access.h"
 #include "platform/framework/wnd.h"
-#include "platform/ini/engine.h"
 #include "platform/notice.h"
-#include "platform/system.h"
 
 namespace {
 CWinApp* theApp = nullptr;
-
-// The parsed view of a composed profile. The host hands back the same text while the
-// view stands (one action), so a fill that reads one value at a time parses it once.
-std::shared_ptr<const vk::ini::Document> Composed(const char* fileName) {
-  static std::shared_ptr<const std::string> lastText;
-  static std::shared_ptr<const vk::ini::Document> lastDoc;
-  auto text = vk::System().ComposedProfile(fileName ? fileName : "");
-  if (!text) return nullptr;
-  if (text != lastText) {
-    lastDoc = std::make_shared<const vk::ini::Document>(vk::ini::Document::Parse(*text));
-    lastText = text;
-  }
-  return lastDoc;
-}
-
 }  // namespace
 
 CWinApp* AfxGetApp() { return theApp; }
@@ -40,8 +22,8 @@ void CWinApp::SetDialogBkColor(DWORD background, DWORD text) {
 }
 
 void CWinApp::InitProfileName() {
-  std::string path = vk::System().ProgramPath();
-  char sep = vk::System().DirectorySeparator();
+  std::string path = vk::fw::Machine().ProgramPath();
+  char sep = vk::fw::Machine().DirectorySeparator();
   auto slash = path.find_last_of(sep);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   auto dot = name.rfind('.');
@@ -85,40 +67,27 @@ int MessageBox(CWnd*, const char* text, const char* caption, UINT style) {
 
 CString GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                 const char* fileName) {
-  if (auto doc = Composed(fileName)) return CString(vk::ini::GetString(*doc, section, key, defaultValue));
-  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
-  return CString(vk::ini::GetString(path, section, key, defaultValue));
+  return CString(vk::fw::Profiles().GetString(section, key, defaultValue, fileName));
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
-  if (auto doc = Composed(fileName)) return static_cast<UINT>(vk::ini::GetInt(*doc, section, key, defaultValue));
-  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", false);
-  return static_cast<UINT>(vk::ini::GetInt(path, section, key, defaultValue));
+  return static_cast<UINT>(vk::fw::Profiles().GetInt(section, key, defaultValue, fileName));
 }
 
 // Every write path of the program ends here, so a failed write is told here: the file is
 // left as it was, and the front end says which file and why ("FILE: REASON").
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
-  if (vk::System().ComposedProfile(fileName ? fileName : "")) {
-    vk::Notify(vk::NoticeKind::kWriteFailed, std::string(fileName) + ": read only");
-    return FALSE;
-  }
-  std::string path = vk::System().ResolveProfilePath(fileName ? fileName : "", true);
   std::string error;
-  if (vk::ini::WriteString(path, section, key, value, vk::System().NewLine(), &error)) return TRUE;
-  vk::Notify(vk::NoticeKind::kWriteFailed, path + ": " + (error.empty() ? "cannot be written" : error));
+  if (vk::fw::Profiles().WriteString(section, key, value, fileName, error)) return TRUE;
+  vk::Notify(vk::NoticeKind::kWriteFailed, std::move(error));
   return FALSE;
 }
 
-std::optional<std::string> vk::fw::ReadProfileFile(const char* fileName) {
-  return vk::ini::ReadFile(vk::System().ResolveProfilePath(fileName ? fileName : "", false));
-}
+std::optional<std::string> vk::fw::ReadProfileFile(const char* fileName) { return Profiles().ReadFile(fileName); }
 
 bool vk::fw::WriteProfileFile(const char* fileName, const std::string& text) {
-  std::ofstream file(vk::System().ResolveProfilePath(fileName ? fileName : "", true), std::ios::binary | std::ios::trunc);
-  file << text;
-  return static_cast<bool>(file);
+  return Profiles().WriteFile(fileName, text);
 }
 
-void AnsiUpper(CString& text) { vk::System().AnsiUpper(text.str()); }
-void AnsiLower(CString& text) { vk::System().AnsiLower(text.str()); }
+void AnsiUpper(CString& text) { vk::fw::Machine().AnsiUpper(text.str()); }
+void AnsiLower(CString& text) { vk::fw::Machine().AnsiLower(text.str()); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/system.h"
+#include "platform/framework/host_access.h"
 
 namespace vk::fw {
 namespace {
@@ -54,7 +54,7 @@ void ScreenSize(int& width, int& height) {
     height = screenH;
     return;
   }
-  vk::System().ScreenSize(width, height);
+  Machine().ScreenSize(width, height);
 }
 
 void SetScreenOverride(int width, int height) {

@@ -2,13 +2,13 @@
 
 #include "platform/framework/dialog_manager.h"
 #include "platform/framework/frontend.h"
+#include "platform/framework/host_access.h"
 #include "platform/framework/wnd.h"
-#include "platform/system.h"
 
 namespace vk::fw {
 
-UserAction::UserAction() { vk::System().BeginAction(); }
-UserAction::~UserAction() { vk::System().EndAction(); }
+UserAction::UserAction() { Machine().BeginAction(); }
+UserAction::~UserAction() { Machine().EndAction(); }
 
 namespace {
 

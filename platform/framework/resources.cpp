@@ -1,11 +1,16 @@
 #include "platform/framework/resources.h"
 
+#include "platform/cstring.h"
+
 namespace vk::fw {
 namespace {
 Resources table;
 }
 
-void SetResources(const Resources& resources) { table = resources; }
+void SetResources(const Resources& resources) {
+  table = resources;
+  SetStringTable(table.findString);
+}
 
 const DialogTemplate* FindDialog(int id) { return table.findDialog ? table.findDialog(id) : nullptr; }
 

@@ -83,7 +83,9 @@ class FileLock {
 // or the new one, never a part: the content goes to a temporary file in the same folder,
 // is flushed to disk and renamed over the target. An existing file's mode and owner are
 // carried over. False when anything fails; no temporary file is left behind then.
-bool ReplaceFile(const std::string& target, std::string_view content);
+// Not `durable`: the same without the flushes to disk (of the file and of the rename), for
+// a file that need not outlive a crash; readers still see the old file or the new one.
+bool ReplaceFile(const std::string& target, std::string_view content, bool durable = true);
 
 // Prefix of the temporary files ReplaceFile makes next to `target` (for tests that check
 // that none is left behind).

@@ -120,7 +120,8 @@ mode_t NewFileMode(const std::string& dir) {
 // Returns the temporary name, or "" when the file system cannot do this (the caller then
 // falls back to a named temporary file).
 std::string WriteUnnamed(const std::string& target, const std::string& dir,
-                         std::string_view content, const ExistingFile& old, bool& failed, Fd& hold) {
+                         std::string_view content, const ExistingFile& old, bool durable, bool& failed,
+                         Fd& hold) {
   failed = false;
 #ifdef O_TMPFILE
   Fd fd(OpenRetry(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode(dir)));
@@ -128,7 +129,7 @@ std::string WriteUnnamed(const std::string& target, const std::string& dir,
   (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
   hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
   CopyAttributes(fd.get(), old);
-  if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get())) {
+  if (!WriteAll(fd.get(), content) || (durable && !SyncRetry(fd.get()))) {
     failed = true;
     return "";
   }
@@ -151,13 +152,14 @@ std::string WriteUnnamed(const std::string& target, const std::string& dir,
   (void)dir;
   (void)content;
   (void)old;
+  (void)durable;
 #endif
   return "";
 }
 
 // The portable way: an exclusively created temporary file, removed again on failure.
 std::string WriteNamed(const std::string& target, std::string_view content,
-                       const ExistingFile& old, Fd& hold) {
+                       const ExistingFile& old, bool durable, Fd& hold) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempName(target);
     Fd fd(OpenRetry(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -169,7 +171,7 @@ std::string WriteNamed(const std::string& target, std::string_view content,
     (void)::flock(fd.get(), LOCK_EX | LOCK_NB);  // live until renamed: see RemoveDeadTemporaries
     hold.Reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));  // keeps the lock past the close
     CopyAttributes(fd.get(), old);
-    if (!WriteAll(fd.get(), content) || !SyncRetry(fd.get()) || !fd.Close()) {
+    if (!WriteAll(fd.get(), content) || (durable && !SyncRetry(fd.get())) || !fd.Close()) {
       ::unlink(name.c_str());
       return "";
     }
@@ -410,7 +412,7 @@ void RemoveDeadTemporaries(const std::string& target) {
   });
 }
 
-bool ReplaceFile(const std::string& target, std::string_view content) {
+bool ReplaceFile(const std::string& target, std::string_view content, bool durable) {
   SplitPath parts = Split(target);
   if (parts.base.empty()) return false;
 
@@ -424,9 +426,9 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
   // descriptor that wrote is closed first, as its close may report a write error).
   Fd hold;
   bool failed = false;
-  std::string temp = WriteUnnamed(target, parts.dir, content, old, failed, hold);
+  std::string temp = WriteUnnamed(target, parts.dir, content, old, durable, failed, hold);
   if (failed) return false;
-  if (temp.empty()) temp = WriteNamed(target, content, old, hold);
+  if (temp.empty()) temp = WriteNamed(target, content, old, durable, hold);
   if (temp.empty()) return false;
 
   if (::rename(temp.c_str(), target.c_str()) != 0) {
@@ -435,7 +437,7 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
     errno = saved;
     return false;
   }
-  SyncDir(parts.dir);
+  if (durable) SyncDir(parts.dir);
   return true;
 }
 

@@ -124,9 +124,10 @@ std::string TempName(const std::string& target) {
 
 // A virus scanner or an indexer may hold the old file open for a moment without sharing
 // its deletion; the rename is tried again for a short while before it counts as failed.
-bool MoveOver(const std::wstring& from, const std::wstring& to) {
+bool MoveOver(const std::wstring& from, const std::wstring& to, bool durable) {
+  DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
       return true;
     DWORD error = GetLastError();
     if (attempt >= 10 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
@@ -369,7 +370,7 @@ void RemoveDeadTemporaries(const std::string& target) {
   });
 }
 
-bool ReplaceFile(const std::string& target, std::string_view content) {
+bool ReplaceFile(const std::string& target, std::string_view content, bool durable) {
   if (Split(target).base.empty()) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temp = Widen(TempName(target));
@@ -379,9 +380,9 @@ bool ReplaceFile(const std::string& target, std::string_view content) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return Fail();
     }
-    bool written = WriteAll(h.get(), content) && (FlushFileBuffers(h.get()) || Fail());
+    bool written = WriteAll(h.get(), content) && (!durable || FlushFileBuffers(h.get()) || Fail());
     if (!h.Close() && written) written = Fail();
-    if (written && MoveOver(temp, Widen(target))) return true;
+    if (written && MoveOver(temp, Widen(target), durable)) return true;
     int saved = errno;  // the caller reports why the write failed, not the clean-up
     DeleteFileW(temp.c_str());
     errno = saved;

@@ -1,11 +1,13 @@
 #include "platform/ini/engine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/ini/atomic_file.h"
 #include "platform/util.h"
@@ -462,6 +464,21 @@ namespace {
 
 std::atomic<long long> lockWaitMs{5000};
 
+std::mutex scratchMutex;
+std::vector<std::string> scratchFolders;  // one entry per mark
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+std::string FolderKey(std::string folder) {
+  while (folder.size() > 1 && std::strchr(kSeparators, folder.back())) folder.pop_back();
+  return folder;
+}
+
+
 // The last parse of each file read, reused while the file is unchanged: pages read one
 // key at a time, and a profile that holds saved snapshots is worth parsing once. Each
 // read still opens the file and compares its stamp, so a change by anyone is seen at
@@ -535,6 +552,27 @@ void ForgetParse(const std::string& path) {
 
 void SetLockWait(std::chrono::milliseconds wait) { lockWaitMs = wait.count(); }
 
+void MarkScratchFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> hold(scratchMutex);
+  scratchFolders.push_back(FolderKey(folder));
+}
+
+void UnmarkScratchFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> hold(scratchMutex);
+  auto mark = std::find(scratchFolders.begin(), scratchFolders.end(), FolderKey(folder));
+  if (mark != scratchFolders.end()) scratchFolders.erase(mark);
+}
+
+bool IsScratch(const std::string& target) {
+  std::lock_guard<std::mutex> hold(scratchMutex);
+  for (const auto& scratch : scratchFolders) {
+    if (target.size() > scratch.size() && target.compare(0, scratch.size(), scratch) == 0 &&
+        std::strchr(kSeparators, target[scratch.size()]))
+      return true;
+  }
+  return false;
+}
+
 std::string GetString(const std::string& path, const char* section, const char* key,
                       const char* defaultValue) {
   // No lock: writers replace the file by rename, so a read sees one whole version.
@@ -601,7 +639,7 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   // The cached parse of the old version goes before the new one is written beside it.
   ForgetParse(path);
   errno = 0;
-  if (!detail::ReplaceFile(*target, updated)) return failErrno("cannot be replaced");
+  if (!detail::ReplaceFile(*target, updated, !IsScratch(*target))) return failErrno("cannot be replaced");
   return true;
 }
 

@@ -63,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     error = "no machine here";
     return false;
   };
-  hooks.alias = [](const std::string&, const std::string&) { FUZZ_CHECK(!"aliased without a machine"); };
   hooks.runApplication = [](vk::fw::FrontEnd&) { FUZZ_CHECK(!"ran without a machine"); };
   std::ostringstream out, err;
   int status = vk::cli::RunCommand(args, hooks, out, err);
-  FUZZ_CHECK(status == 0 || status == 2);  // 1 needs a comparison, which needs a machine
-  FUZZ_CHECK(status == 0 ? err.str().empty() && !out.str().empty() : !err.str().empty());
+  // 1 needs a comparison: compare needs a machine for it, diff does not.
+  FUZZ_CHECK(status == 0 || status == 2 || (status == 1 && args[0] == "diff"));
+  FUZZ_CHECK(status == 2 ? !err.str().empty() : err.str().empty());
+  if (status == 0 && args[0] == "snapshot") FUZZ_CHECK(!out.str().empty());
   FUZZ_CHECK(PrintableLines(err.str()));
 
   // The first word as an output file's name, in the folder of the target's own.

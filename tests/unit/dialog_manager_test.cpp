@@ -10,7 +10,7 @@
 #include "platform/framework/dialog_manager.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
 #include "res/dialogs.h"

@@ -10,8 +10,8 @@
 #include "hosts/sim/sim_machine.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
-#include "platform/framework/session.h"
 #include "platform/framework/wnd.h"
+#include "platform/session/session.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
 

@@ -11,7 +11,7 @@
 #include "hosts/linux/command_line.h"
 #include "hosts/linux/terminal_launch.h"
 #include "platform/notice.h"
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 #include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {

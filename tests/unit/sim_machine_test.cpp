@@ -6,8 +6,8 @@
 
 #include "hosts/sim/ansi_case.h"
 #include "hosts/sim/sim_machine.h"
-#include "platform/framework/session.h"
 #include "platform/quote.h"
+#include "platform/session/session.h"
 #include "platform/version.h"
 
 namespace fs = std::filesystem;

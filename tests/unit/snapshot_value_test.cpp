@@ -6,7 +6,7 @@
 
 #include "model/snapshot_entries.h"
 #include "platform/framework/frontend.h"
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 #include "profile/snapshot.h"
 
 namespace {

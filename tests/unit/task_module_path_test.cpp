@@ -8,7 +8,7 @@
 
 #include "tests/unit/linux_fixtures.h"
 #include "pages/task/display.h"
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/framework/session.h"
+#include "platform/session/session.h"
 
 #include "platform/call_log.h"
 #include "platform/frontend_hooks.h"

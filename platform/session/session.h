@@ -1,7 +1,8 @@
 // One run of the program (or one test's, one benchmark's): the host, the front end, the
 // resources, the list capacities, the screen and the application object that the program
 // reaches through the platform's globals are set here, and are put back when the session
-// ends, however it ends. The wait cursor starts at zero. Sessions do not nest.
+// ends, however it ends. The wait cursor starts at zero. Sessions do not nest. The window
+// model reaches the host and the profile engine through the session's HostBinding.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
 #include "platform/frontend_hooks.h"
+#include "platform/session/host_binding.h"
 #include "platform/system.h"
 
 namespace vk::fw {
@@ -53,6 +55,7 @@ class RunSession {
   CWinApp* App() const { return app_.get(); }
 
  private:
+  HostBinding binding_;
   std::unique_ptr<SystemServices> ownedHost_;
   std::unique_ptr<CWinApp> app_;
 };

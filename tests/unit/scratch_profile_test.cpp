@@ -1,0 +1,71 @@
+// Which profile writes skip the flushes to disk: only those in the throwaway folders (the
+// commands' private profile, a simulated machine's own drives), never the user's files.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "hosts/sim/sim_machine.h"
+#include "platform/ini/engine.h"
+#include "platform/os_paths.h"
+#include "platform/private_profile_host.h"
+
+namespace {
+
+TEST(ScratchFolders, AFolderAndWhatIsBelowItNothingBeside) {
+  const std::string folder = "/tmp/vorkane-scratch-test";
+  vk::ini::MarkScratchFolder(folder + "/");  // a trailing separator names the same folder
+  struct Case {
+    const char* path;
+    bool scratch;
+  } cases[] = {
+      {"/tmp/vorkane-scratch-test/vorkane.ini", true},
+      {"/tmp/vorkane-scratch-test/C/WINDOWS/VORKANE.INI", true},
+      {"/tmp/vorkane-scratch-test2/vorkane.ini", false},  // a sibling whose name starts alike
+      {"/tmp/vorkane-scratch-test", false},               // the folder itself is no file in it
+      {"/tmp/vorkane.ini", false},
+      {"vorkane.ini", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vk::ini::IsScratch(c.path), c.scratch) << c.path;
+
+  // Marks count: the folder stays scratch until every mark is taken back.
+  vk::ini::MarkScratchFolder(folder);
+  vk::ini::UnmarkScratchFolder(folder);
+  EXPECT_TRUE(vk::ini::IsScratch(folder + "/vorkane.ini"));
+  vk::ini::UnmarkScratchFolder(folder);
+  EXPECT_FALSE(vk::ini::IsScratch(folder + "/vorkane.ini"));
+}
+
+TEST(ScratchFolders, PrivateProfileOfTheCommandsAndTheMachinesOwnDrives) {
+  std::string error;
+  auto machine = vk::sim::SimMachine::FromText("", error);
+  ASSERT_TRUE(machine) << error;
+  const std::string machineProfile = machine->ResolveProfilePath(machine->ProfileName(), true);
+  EXPECT_TRUE(vk::ini::IsScratch(machineProfile)) << machineProfile;
+
+  const std::string userFile = "/tmp/vorkane-scratch-test-user/master.ini";
+  std::string privateProfile;
+  {
+    vk::PrivateProfileHost host(*machine);
+    ASSERT_TRUE(host.Ok(error)) << error;
+    privateProfile = host.ResolveProfilePath("vorkane.ini", true);
+    EXPECT_TRUE(vk::ini::IsScratch(privateProfile)) << privateProfile;
+    // A file the user named stands behind a bare name: it keeps its flushes.
+    host.Alias("master.ini", userFile);
+    EXPECT_EQ(host.ResolveProfilePath("master.ini", true), userFile);
+    EXPECT_FALSE(vk::ini::IsScratch(userFile));
+  }
+  EXPECT_FALSE(vk::ini::IsScratch(privateProfile));
+  machine.reset();
+  EXPECT_FALSE(vk::ini::IsScratch(machineProfile));
+
+  // A machine on a Root of the scenario's keeps its files: they are written durably.
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vorkane-scratch-test-root";
+  auto kept = vk::sim::SimMachine::FromText("[Machine]\nRoot=" + vk::os::Utf8Of(root) + "\n", error);
+  ASSERT_TRUE(kept) << error;
+  EXPECT_FALSE(vk::ini::IsScratch(kept->ResolveProfilePath(kept->ProfileName(), true)));
+  kept.reset();
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
