@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = in.ConsumeRemainingBytesAsString();
 
   vk::ini::Document doc = vk::ini::Document::Parse(file);
-  FUZZ_CHECK(doc.Serialize() == file);
+  // A file is given back as it was, unless it is damaged UTF-16, which is never written into.
+  FUZZ_CHECK(doc.WhyNotRewritable() != nullptr || doc.Serialize() == file);
 
   // Every read answers, listings included.
   (void)vk::ini::GetString(doc, nullptr, nullptr, nullptr);
