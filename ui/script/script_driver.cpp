@@ -191,7 +191,12 @@ bool ScriptDriver::ReadLines(const std::string& path, std::vector<std::string>& 
   }
   // Read as scenarios are: a UTF-8 byte-order mark is skipped, and lines end in CR LF, LF
   // or CR alone (as an old Mac editor leaves them).
-  std::string text((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+  // Read in blocks: a character iterator costs a call per byte, and scripts that write
+  // large values run to megabytes.
+  std::string text;
+  std::vector<char> block(1 << 16);
+  while (in->read(block.data(), static_cast<std::streamsize>(block.size())) || in->gcount() > 0)
+    text.append(block.data(), static_cast<size_t>(in->gcount()));
   if (in->bad()) return false;
   size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
