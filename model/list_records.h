@@ -25,8 +25,24 @@ struct ModuleEntry {
   HMODULE handle = 0;
 };
 
+// A line of the System page's list: a loaded module, a data source of odbc.ini, or the
+// placeholder, with what it was made from (model/system_lines.h makes them).
+struct SystemLine {
+  enum class Kind : unsigned char { kModule, kDataSource, kNoneLine };
+
+  std::string text;  // what the list shows
+  Kind kind = Kind::kModule;
+  // A module: its file as the walk reported it, and its handle.
+  std::string path;
+  HMODULE handle = 0;
+  // A data source: its name and its value in [ODBC Data Sources].
+  std::string name;
+  std::string description;
+};
+
 inline const std::string& ListTextOf(const std::string& entry) { return entry; }
 inline const std::string& ListTextOf(const ModuleEntry& entry) { return entry.name; }
+inline const std::string& ListTextOf(const SystemLine& line) { return line.text; }
 
 // The entries of one list, in the order its control shows them. A sorted list places a new
 // entry after every entry that sorts equal to it, as the control does; entries that

@@ -64,7 +64,7 @@ class ForwardingHost : public SystemServices {
     return inner_.ResolveProfilePath(name, forWrite);
   }
   std::string NewLine() const override { return inner_.NewLine(); }
-  std::shared_ptr<const std::string> ComposedProfile(const std::string& name) override {
+  std::shared_ptr<const ini::Document> ComposedProfile(const std::string& name) override {
     return inner_.ComposedProfile(name);
   }
   int MaxFileName() const override { return inner_.MaxFileName(); }

@@ -38,15 +38,9 @@ std::string PrivateProfileHost::Key(const std::string& bareName) {
   return key;
 }
 
-void PrivateProfileHost::Alias(const std::string& bareName, const std::string& path) {
-  aliases_[Key(bareName)] = path;
-}
-
 std::string PrivateProfileHost::ResolveProfilePath(const std::string& name, bool forWrite) {
   bool bare = !name.empty() && name.find_first_of("/\\:") == std::string::npos;
   if (!bare || folder_.empty()) return Inner().ResolveProfilePath(name, forWrite);
-  auto alias = aliases_.find(Key(name));
-  if (alias != aliases_.end()) return alias->second;
   return folder_ + "/" + Key(name);
 }
 

@@ -6,7 +6,6 @@
 // flushes to disk.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "platform/forwarding_host.h"
@@ -22,9 +21,6 @@ class PrivateProfileHost final : public ForwardingHost {
   PrivateProfileHost& operator=(const PrivateProfileHost&) = delete;
 
   bool Ok(std::string& error) const;
-  // A bare name that stands for a file of the real file system (a path as the user gave
-  // it on the command line), so a page can be pointed at it whatever the host's paths.
-  void Alias(const std::string& bareName, const std::string& path);
 
   std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
 
@@ -33,7 +29,6 @@ class PrivateProfileHost final : public ForwardingHost {
 
   std::string folder_;
   std::string error_;
-  std::map<std::string, std::string> aliases_;
 };
 
 }  // namespace vk

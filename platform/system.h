@@ -15,6 +15,10 @@
 
 namespace vk {
 
+namespace ini {
+class Document;
+}
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
@@ -109,10 +113,11 @@ class SystemServices {
   // Line end for new profile files.
   virtual std::string NewLine() const = 0;
   // Some profile names are views the host composes rather than files (the live host's
-  // "odbc.ini", the driver manager's merged view): the INI text to read in place of a
-  // file, or null for a plain file. Such names are read only. Within one action the host
-  // may hand back the same text again, which readers may then parse only once.
-  virtual std::shared_ptr<const std::string> ComposedProfile(const std::string& name) { return nullptr; }
+  // "odbc.ini", the driver manager's merged view): the document to read in place of a
+  // file, parsed by the host, or null for a plain file. Such names are read only. Within
+  // one action the host hands back the same document, so a fill that reads one value at
+  // a time composes and parses it once.
+  virtual std::shared_ptr<const ini::Document> ComposedProfile(const std::string& name) { return nullptr; }
   // The host's longest file name (the Config page's Module Name limit).
   virtual int MaxFileName() const = 0;
 

@@ -33,6 +33,6 @@ vorkane_allow_include(vorkane_host_sim hosts/sim/sim_machine.h platform/system.h
 vorkane_forbid_include(vorkane_ui_script platform/system.h platform/ini/engine.h platform/session/session.h
   hosts/sim/sim_machine.h pages/shared.h res/dialogs.h)
 vorkane_allow_include(vorkane_ui_script ui/script/script_driver.h platform/framework/wnd.h)
-vorkane_forbid_include(vorkane_ui_cli platform/system.h hosts/sim/sim_machine.h)
+vorkane_forbid_include(vorkane_ui_cli platform/system.h platform/ini/atomic_file.h hosts/sim/sim_machine.h)
 vorkane_allow_include(vorkane_ui_cli platform/ini/engine.h platform/framework/wnd.h)
 vorkane_forbid_include(vorkane_tui platform/system.h pages/shared.h)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/frontend_hooks.h"
+#include "platform/ini/engine.h"
 #include "platform/notice.h"
 #include "platform/quote.h"
 
@@ -277,10 +278,11 @@ size_t LiveMachine::GlobalSize(HGLOBAL mem) { return memory_.Size(mem); }
 
 // ---- the ODBC view ----
 
-std::shared_ptr<const std::string> LiveMachine::ComposedProfile(const std::string& name) {
+std::shared_ptr<const ini::Document> LiveMachine::ComposedProfile(const std::string& name) {
   if (!NamesOdbcView(name)) return nullptr;
   if (inAction_ && odbcView_) return odbcView_;
-  auto view = std::make_shared<const std::string>(ComposeOdbcView());
+  // The document keeps the composed text as its storage: it is parsed here, once.
+  auto view = std::make_shared<const ini::Document>(ini::Document::Adopt(ComposeOdbcView()));
   if (inAction_) odbcView_ = view;
   return view;
 }

@@ -64,7 +64,7 @@ class LiveMachine : public SystemServices, public CallLog {
   void AnsiUpper(std::string& text) override { table_.naming().upper(text); }
   void AnsiLower(std::string& text) override { table_.naming().lower(text); }
   char DirectorySeparator() const override { return table_.naming().separators.front(); }
-  std::shared_ptr<const std::string> ComposedProfile(const std::string& name) override;
+  std::shared_ptr<const ini::Document> ComposedProfile(const std::string& name) override;
   int MaxFileName() const override { return 255; }
 
   void BeginAction() override;
@@ -122,7 +122,7 @@ class LiveMachine : public SystemServices, public CallLog {
   virtual void CloseOpenedFile(uint64_t file) = 0;
   // Puts the text on the system's own clipboard, where it has one the host writes to.
   virtual bool PlaceOnClipboard(const std::string& text) { return true; }
-  // Whether `name` is the composed ODBC view, and the view.
+  // Whether `name` is the composed ODBC view, and the view as INI text.
   virtual bool NamesOdbcView(const std::string& name) = 0;
   virtual std::string ComposeOdbcView() = 0;
   // Reboots (EW_REBOOTSYSTEM) or ends the session (EW_RESTARTWINDOWS); a refusal's
@@ -181,7 +181,7 @@ class LiveMachine : public SystemServices, public CallLog {
   std::shared_ptr<const Snapshot> indexed_;  // the snapshot `index_` describes
   ModuleIndex index_;
   // The ODBC view composed in this action: one action reads the data sources once.
-  std::shared_ptr<const std::string> odbcView_;
+  std::shared_ptr<const ini::Document> odbcView_;
 
   std::map<int, uint64_t> openFiles_;  // DosOpen's handles, with the system's
   int nextFile_ = 1;

@@ -32,27 +32,21 @@ std::vector<CString> KeyNames(const char* section) {
   return names;
 }
 
-// The data source named by an ODBC entry "name [value]": the text before the blank that
-// precedes the last "[". A line without "[" names itself.
-CString SourceName(const CString& entry) {
-  int bracket = entry.ReverseFind('[');
-  if (bracket < 0) return entry;
-  return entry.Left(bracket - 1);
-}
-
 }  // namespace
 
 BOOL CSystem::FillOdbcList(CListBox* list, CWaitCursor* wait) {
-  for (const CString& name : KeyNames(kSourcesSection)) {
+  // The caller has emptied the list, so its records go too.
+  m_lines.Clear();
+  for (CString& name : KeyNames(kSourcesSection)) {
     CString value = GetPrivateProfileString(kSourcesSection, name, "", kOdbcFile);
-    CString entry = name + " [" + value + "]";
-    if (list->AddString(entry) == LB_ERR) {
+    if (AddListEntry(list, m_lines, vk::model::MakeDataSourceLine(std::move(name.str()), std::move(value.str()))) ==
+        LB_ERR) {
       if (wait) wait->End();
       MessageBox(nullptr, "Cannot add ODBC Data Sources to the ListBox.", kMessageCaption, MB_ICONERROR);
       return FALSE;
     }
   }
-  if (list->GetCount() == 0) list->AddString(kPlaceholder);
+  if (m_lines.Empty()) AddListEntry(list, m_lines, vk::model::MakePlaceholderLine());
   return TRUE;
 }
 
@@ -60,7 +54,7 @@ void CSystem::OnOdbc() {
   // The selection is shown but not recorded: the next show puts back the recorded one.
   FilterCombo()->SetCurSel(vk::model::kOdbcFilter);
   CListBox* list = SystemList();
-  if (list->GetCount() > 0) list->ResetContent();
+  EmptyList();
   GetDlgItem(IDC_SYSTEM_PRINT)->SetWindowText("Print Selected ODBC");
   UpdateWindow();
   FillOdbcList(list, nullptr);
@@ -69,8 +63,9 @@ void CSystem::OnOdbc() {
 }
 
 CString CSystem::MakeOdbcReport(CListBox* list) {
-  int count = list->GetCount();
-  if (count == 1 && GetListItemText(list, 0) == kPlaceholder) return CString();
+  // The lines are the records; the list tells which of them are selected.
+  int count = m_lines.Count();
+  if (count == 1 && m_lines.At(0).text == kPlaceholder) return CString();
   int selected = list->GetSelCount();
   if (selected == 0) return CString();
 
@@ -80,10 +75,10 @@ CString CSystem::MakeOdbcReport(CListBox* list) {
   for (int i = 0; i < count; ++i) {
     if (list->GetSel(i) <= 0) continue;
     ++done;
-    CString name = SourceName(GetListItemText(list, i));
-    report += "[" + name + "]\r\n";
-    for (const CString& key : KeyNames(name)) {
-      CString value = GetPrivateProfileString(name, key, "", kOdbcFile);
+    CString section(vk::model::ReportSectionOf(m_lines.At(i)));
+    report += "[" + section + "]\r\n";
+    for (const CString& key : KeyNames(section)) {
+      CString value = GetPrivateProfileString(section, key, "", kOdbcFile);
       if (!value.IsEmpty()) report += key + "=" + value + "\r\n";
     }
     if (done < selected) report += "\r\n";

@@ -85,13 +85,15 @@ void CSystem::PrintSelected() {
 }
 
 CString CSystem::MakeModuleReport(CListBox* list) {
-  int count = list->GetCount();
   if (list->GetSelCount() == 0) return CString();
   CWaitCursor wait;
+  // The lines as the list shows them, tabs included; the list tells which are selected.
   CString report;
+  int count = m_lines.Count();
   for (int i = 0; i < count; ++i) {
     if (list->GetSel(i) <= 0) continue;
-    report += GetListItemText(list, i) + "\r\n";
+    report.str() += m_lines.At(i).text;
+    report += "\r\n";
   }
   return report;
 }

@@ -73,7 +73,7 @@ void CSystem::FillSystemList() {
   int index = FilterOfSelection(FilterCombo()->GetCurSel(), kSystemFilterItems);
   WriteProfileInt(keys::kSystemFilter, index);
   CListBox* list = SystemList();
-  if (list->GetCount() > 0) list->ResetContent();
+  EmptyList();
 
   if (index == kOdbcFilter) {
     GetDlgItem(IDC_SYSTEM_PRINT)->SetWindowText("Print Selected ODBC");
@@ -89,9 +89,9 @@ void CSystem::FillSystemList() {
   MODULEENTRY me;
   me.dwSize = 276;
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
-    std::string entry = vk::model::MakeSystemEntry(me.szExePath, separator, cases);
-    if (!vk::model::FilterModuleName(entry, static_cast<int16_t>(index), cases)) continue;
-    if (list->AddString(entry.c_str()) == LB_ERR) {
+    vk::model::SystemLine line = vk::model::MakeModuleLine(me.szExePath, me.hModule, separator, cases);
+    if (!vk::model::FilterModuleName(line.text, index, cases)) continue;
+    if (AddListEntry(list, m_lines, std::move(line)) == LB_ERR) {
       wait.End();
       MessageBox(nullptr, "Cannot add System Tasks to the ListBox.", kMessageCaption, MB_ICONERROR);
       return;
@@ -100,6 +100,8 @@ void CSystem::FillSystemList() {
   wait.End();
   UpdateWindow();
 }
+
+void CSystem::EmptyList() { ResetList(SystemList(), m_lines); }
 
 CString CSystem::MakeSystemEntry(const MODULEENTRY& module) {
   return CString(vk::model::MakeSystemEntry(module.szExePath, vk::System().DirectorySeparator(), HostCase()));

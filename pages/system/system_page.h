@@ -2,9 +2,11 @@
 // and printing through a text editor.
 #pragma once
 
+#include "model/list_records.h"
+#include "model/system_lines.h"
 #include "platform/framework/wnd.h"
-#include "res/ids.h"
 #include "platform/system.h"
+#include "res/ids.h"
 
 class CSystem : public CPropertyPage {
  public:
@@ -30,6 +32,10 @@ class CSystem : public CPropertyPage {
   // The selected lines of `list`, each ended by CR LF; empty when nothing is selected.
   CString MakeModuleReport(CListBox* list);
 
+  // What the list shows, line by line in its order: the modules or the data sources
+  // with what each was made from. The list control is its view.
+  const vk::model::ListRecords<vk::model::SystemLine>& Lines() const { return m_lines; }
+
   CString m_strMemory;
   CString m_strTasks;
 
@@ -43,6 +49,10 @@ class CSystem : public CPropertyPage {
  private:
   CListBox* SystemList() { return static_cast<CListBox*>(GetDlgItem(vk::res::IDC_SYSTEM_LIST)); }
   CComboBox* FilterCombo() { return static_cast<CComboBox*>(GetDlgItem(vk::res::IDC_SYSTEM_FILTER)); }
+  // Empties the list and its records.
+  void EmptyList();
+
+  vk::model::ListRecords<vk::model::SystemLine> m_lines;
 
   DECLARE_MESSAGE_MAP()
 };

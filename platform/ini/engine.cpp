@@ -643,4 +643,18 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   return true;
 }
 
+std::optional<std::string> WriteTargetOf(const std::string& path, std::string& reason) {
+  return detail::ResolveWriteTarget(path, reason);
+}
+
+bool ReplaceWholeFile(const std::string& target, std::string_view content, std::string& reason) {
+  // Temporaries of killed runs are told by their age and their lock, as no lock is held.
+  detail::RemoveDeadTemporaries(target);
+  ForgetParse(target);
+  errno = 0;
+  if (detail::ReplaceFile(target, content)) return true;
+  reason = errno == 0 ? "cannot be replaced" : std::strerror(errno);
+  return false;
+}
+
 }  // namespace vk::ini

@@ -151,6 +151,17 @@ bool IsScratch(const std::string& path);
 bool WriteString(const std::string& path, const char* section, const char* key,
                  const char* value, const std::string& newline, std::string* error = nullptr);
 
+// Files replaced whole (a list the user saves to a file of their choice), which need no
+// lock as nothing of the old file is kept: of two writers, the last one's file stands.
+// Where a write of `path` lands: the file at the end of its chain of links, followed only
+// where the system itself would follow them; nullopt with the reason in a few words for a
+// loop of links, a path with no file name, or a link another user may have planted.
+std::optional<std::string> WriteTargetOf(const std::string& path, std::string& reason);
+// Replaces `target` (a WriteTargetOf answer) by `content` as a profile is replaced: a
+// reader or a crash sees the old file or the new one. Temporaries that writers killed
+// mid-write left beside it go first. False with the reason in a few words.
+bool ReplaceWholeFile(const std::string& target, std::string_view content, std::string& reason);
+
 // Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path);
 

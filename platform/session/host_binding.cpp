@@ -60,20 +60,11 @@ class EngineProfiles : public ProfileAccess {
   }
 
  private:
-  // The parsed view of a composed profile. The host hands back the same text while the
-  // view stands (one action), so a fill that reads one value at a time parses it once.
+  // The document the host composes in place of a file (parsed by the host, the same one
+  // throughout an action), or null for a plain file.
   std::shared_ptr<const ini::Document> Composed(const char* fileName) {
-    auto text = System().ComposedProfile(NameOf(fileName));
-    if (!text) return nullptr;
-    if (text != lastText_) {
-      lastDoc_ = std::make_shared<const ini::Document>(ini::Document::Parse(*text));
-      lastText_ = text;
-    }
-    return lastDoc_;
+    return System().ComposedProfile(NameOf(fileName));
   }
-
-  std::shared_ptr<const std::string> lastText_;
-  std::shared_ptr<const ini::Document> lastDoc_;
 };
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(LinuxProfile, OdbcIniIsComposedFromTheDriverManagersFiles) {
   auto m = Machine();
   auto text = m->ComposedProfile("ODBC.INI");
   ASSERT_TRUE(text);
-  auto keys = ini::Document::Parse(*text).KeyNames("ODBC Data Sources");
+  auto keys = text->KeyNames("ODBC Data Sources");
   ASSERT_TRUE(keys);
   EXPECT_EQ(*keys, (std::vector<std::string>{"Mine", "Theirs"}));
   EXPECT_FALSE(m->ComposedProfile("vorkane.ini"));
@@ -122,7 +122,7 @@ TEST_F(LinuxProfile, OdbcIniIsComposedFromTheDriverManagersFiles) {
   EXPECT_EQ(first, m->ComposedProfile("odbc.ini"));
   m->EndAction();
   m->BeginAction();
-  EXPECT_NE(std::string::npos, m->ComposedProfile("odbc.ini")->find("New=x"));
+  EXPECT_EQ(m->ComposedProfile("odbc.ini")->Get("ODBC Data Sources", "New"), "x");
   m->EndAction();
 
   // Without $ODBCINI: .odbc.ini in the home of the password database, then $HOME.
@@ -132,14 +132,14 @@ TEST_F(LinuxProfile, OdbcIniIsComposedFromTheDriverManagersFiles) {
   m = Machine();
   text = m->ComposedProfile("odbc.ini");
   ASSERT_TRUE(text);
-  EXPECT_EQ(*ini::Document::Parse(*text).KeyNames("ODBC Data Sources"),
+  EXPECT_EQ(*text->KeyNames("ODBC Data Sources"),
             (std::vector<std::string>{"FromHome", "Theirs"}));
   env.account = UserAccount{"ann", dir / "pw", "/bin/sh"};
   dir.Write("pw/.odbc.ini", "[FromPasswd]\nDriver=p\n");
   m = Machine();
   text = m->ComposedProfile("odbc.ini");
   ASSERT_TRUE(text);
-  EXPECT_EQ(*ini::Document::Parse(*text).KeyNames("ODBC Data Sources"),
+  EXPECT_EQ(*text->KeyNames("ODBC Data Sources"),
             (std::vector<std::string>{"FromPasswd", "Theirs"}));
   // Never created.
   struct stat st;

@@ -50,9 +50,7 @@ TEST(ScratchFolders, PrivateProfileOfTheCommandsAndTheMachinesOwnDrives) {
     ASSERT_TRUE(host.Ok(error)) << error;
     privateProfile = host.ResolveProfilePath("vorkane.ini", true);
     EXPECT_TRUE(vk::ini::IsScratch(privateProfile)) << privateProfile;
-    // A file the user named stands behind a bare name: it keeps its flushes.
-    host.Alias("master.ini", userFile);
-    EXPECT_EQ(host.ResolveProfilePath("master.ini", true), userFile);
+    // A file the user named lies outside the private folder: it keeps its flushes.
     EXPECT_FALSE(vk::ini::IsScratch(userFile));
   }
   EXPECT_FALSE(vk::ini::IsScratch(privateProfile));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "pages/config/configure.h"
 #include "pages/system/print.h"
@@ -123,6 +125,33 @@ TEST_F(SystemPage, PrintSelectedHandsTheReportOverWithEveryCallInOrder) {
     EXPECT_EQ(machine->Windows()[0].text, machine->ClipboardText());
     EXPECT_EQ(machine->Windows()[0].title, "Notepad - (System Memory)");
     EXPECT_EQ(fw::WaitCursorCount(), 0);
+  });
+}
+
+// More lines than a 16-bit index reaches: every module is listed once, and the lines
+// past 32,767 print as themselves.
+TEST_F(SystemPage, ListPastSixteenBitIndicesPrintsTheSelectedLines) {
+  constexpr int kModules = 33000;
+  std::string scenario = "[Modules]\n";
+  auto name = [](int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "MOD%05d", i);
+    return std::string(buf);
+  };
+  for (int i = 1; i <= kModules; ++i) scenario += name(i) + "=C:\\WINDOWS\\SYSTEM\\" + name(i) + ".DLL\n";
+  LoadMachine(scenario);
+  WithPageOpen(page, [&] {
+    ASSERT_EQ(List()->GetCount(), kModules);
+    ASSERT_EQ(page.Lines().Count(), kModules);
+    EXPECT_EQ(page.Lines().At(kModules - 1).path, "C:\\WINDOWS\\SYSTEM\\MOD33000.DLL");
+    for (int i : {0, 32767, 32768, kModules - 1}) List()->SetSel(i, TRUE);
+    std::string expected;
+    for (int i : {1, 32768, 32769, kModules}) {
+      std::string lower = name(i);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      expected += name(i) + ".DLL\tc:\\windows\\system\\" + lower + ".dll\r\n";
+    }
+    EXPECT_EQ(page.MakeModuleReport(List()).str(), expected);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/win32/win32_machine.h"
+#include "platform/ini/engine.h"
 #include "tests/unit/win32_support.h"
 
 namespace {
@@ -234,7 +235,7 @@ TEST_F(Win32Host, OdbcIniIsTheDriverManagersDataSources) {
   support::SetUserOdbcSource("VkTestSource", "SQLite3 ODBC Driver", {{"Database", "C:\\data\\x.db"}});
   auto view = machine_->ComposedProfile("ODBC.INI");
   ASSERT_TRUE(view);
-  std::string text = *view;
+  std::string text = view->Serialize();
   support::SetUserOdbcSource("VkTestSource", "", {});
   EXPECT_NE(text.find("[ODBC Data Sources]\r\n"), std::string::npos);
   EXPECT_NE(text.find("VkTestSource=SQLite3 ODBC Driver\r\n"), std::string::npos) << text;

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ini/atomic_file.h"
-
 namespace vk::cli {
 namespace {
 
@@ -34,28 +32,20 @@ bool WriteInto(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-// No lock is needed, as nothing of the old file is kept: of two writers, the last one's
-// file stands whole. Temporaries of killed runs are told by their age and their lock.
+// Written as the profile engine replaces a file (see vk::ini::ReplaceWholeFile).
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  auto fail = [&](const char* fallback) {
-    reason = errno != 0 ? std::strerror(errno) : fallback;
-    return false;
-  };
   // The links are followed by hand, and only where the system itself would follow them:
   // what is written into or replaced is the file at the end.
-  auto target = vk::ini::detail::ResolveWriteTarget(path, reason);
+  auto target = vk::ini::WriteTargetOf(path, reason);
   if (!target) return false;
   struct stat st;
   if (::lstat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (errno != 0 || !WriteInto(*target, text)) return fail("cannot be written");
-    return true;
+    if (errno == 0 && WriteInto(*target, text)) return true;
+    reason = errno != 0 ? std::strerror(errno) : "cannot be written";
+    return false;
   }
-  // What earlier runs killed mid-write left beside the file goes first.
-  vk::ini::detail::RemoveDeadTemporaries(*target);
-  errno = 0;
-  if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
-  return true;
+  return vk::ini::ReplaceWholeFile(*target, text, reason);
 }
 
 }  // namespace vk::cli

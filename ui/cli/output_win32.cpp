@@ -1,14 +1,11 @@
 #include "ui/cli/output.h"
 
 #include <windows.h>
-// <windows.h> names the system's own ReplaceFileW so; the profile engine's is meant here.
-#undef ReplaceFile
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ini/atomic_file.h"
 #include "platform/utf16.h"
 
 namespace vk::cli {
@@ -76,13 +73,8 @@ int WriteIntoDevice(const std::string& path, const std::wstring& wide, const std
 
 }  // namespace
 
-// No lock is needed, as nothing of the old file is kept: of two writers, the last one's
-// file stands whole. Temporaries of killed runs are told by their age and their lock.
+// Written as the profile engine replaces a file (see vk::ini::ReplaceWholeFile).
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  auto fail = [&](const char* fallback) {
-    reason = errno != 0 ? std::strerror(errno) : fallback;
-    return false;
-  };
   if (!path.empty()) {
     std::wstring wide = vk::utf16::Widen(path);
     DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -96,13 +88,9 @@ bool WriteWholeFile(const std::string& path, const std::string& text, std::strin
       default: break;
     }
   }
-  auto target = vk::ini::detail::ResolveWriteTarget(path, reason);
+  auto target = vk::ini::WriteTargetOf(path, reason);
   if (!target) return false;
-  // What earlier runs killed mid-write left beside the file goes first.
-  vk::ini::detail::RemoveDeadTemporaries(*target);
-  errno = 0;
-  if (!vk::ini::detail::ReplaceFile(*target, text)) return fail("cannot be replaced");
-  return true;
+  return vk::ini::ReplaceWholeFile(*target, text, reason);
 }
 
 }  // namespace vk::cli

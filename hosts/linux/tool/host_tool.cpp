@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   if (auto view = host.ComposedProfile(argv[2])) {
-    text = *view;
+    text = view->Serialize();
   } else {
     auto bytes = vk::ini::ReadFile(host.ResolveProfilePath(argv[2], false));
     if (!bytes) {
