@@ -46,13 +46,10 @@ SystemLine MakePlaceholderLine() {
 }
 
 std::string ReportSectionOf(const SystemLine& line) {
-  if (line.kind != SystemLine::Kind::kDataSource) return BeforeLastBracket(line.text);
-  // The last "[" of "name [value]" is the one after the name unless the value holds one.
-  size_t bracket = line.description.rfind('[');
-  if (bracket == std::string::npos) return line.name;
-  std::string section = line.name + " [" + line.description.substr(0, bracket);
-  section.pop_back();
-  return section;
+  // A data source's section is its own name, which the record keeps: taking it from the
+  // shown text would cut a description that holds a "[" into a section of no data source.
+  if (line.kind == SystemLine::Kind::kDataSource) return line.name;
+  return BeforeLastBracket(line.text);
 }
 
 }  // namespace vk::model

@@ -1,5 +1,6 @@
 // The System page's line records: the texts they show, and the section of odbc.ini the
-// report reads for each, which must be what taking the shown line apart gives.
+// report reads for each: a data source's own name, whatever its description holds; for
+// other lines what taking the shown line apart gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +21,7 @@ std::string FromText(const std::string& text) {
   return text.substr(0, bracket == 0 ? 0 : bracket - 1);
 }
 
-TEST(SystemLines, DataSourceSectionIsWhatTheShownLineNames) {
+TEST(SystemLines, DataSourceSectionIsItsName) {
   struct Case {
     const char* name;
     const char* description;
@@ -29,10 +30,10 @@ TEST(SystemLines, DataSourceSectionIsWhatTheShownLineNames) {
   } cases[] = {
       {"Sales", "dBase Files", "Sales [dBase Files]", "Sales"},
       {"Empty", "", "Empty []", "Empty"},
-      {"Odd", "Driver [x]", "Odd [Driver [x]]", "Odd [Driver"},
-      {"Two", "a [b [c]", "Two [a [b [c]]", "Two [a [b"},
-      {"Lead", "[x", "Lead [[x]", "Lead "},  // "[" first in the value: the blank before it goes
-      {"Brack[et]", "Text", "Brack[et] [Text]", "Brack[et]"},  // a "[" in the name is no report's concern
+      {"Odd", "Driver [x]", "Odd [Driver [x]]", "Odd"},
+      {"Two", "a [b [c]", "Two [a [b [c]]", "Two"},
+      {"Lead", "[x", "Lead [[x]", "Lead"},
+      {"Brack[et]", "Text", "Brack[et] [Text]", "Brack[et]"},
       {"A", "]", "A []]", "A"},
   };
   for (const Case& c : cases) {
@@ -40,7 +41,6 @@ TEST(SystemLines, DataSourceSectionIsWhatTheShownLineNames) {
     vk::model::SystemLine line = MakeDataSourceLine(c.name, c.description);
     EXPECT_EQ(line.text, c.text);
     EXPECT_EQ(ReportSectionOf(line), c.section);
-    EXPECT_EQ(ReportSectionOf(line), FromText(line.text));
   }
 }
 
