@@ -27,6 +27,8 @@ class ChunkedItems {
     return chunks_[c][offset];
   }
 
+  const T& back() const { return chunks_.back().back(); }
+
   void clear() {
     chunks_.clear();
     tree_.clear();
@@ -87,7 +89,7 @@ class ChunkedItems {
   }
 
  private:
-  static constexpr size_t kChunk = 64;  // a full chunk splits into two of this size
+  static constexpr size_t kChunk = 32;  // a full chunk splits into two of this size
 
   // The chunk holding position `index` and the place in it.
   std::pair<size_t, size_t> Locate(size_t index) const {

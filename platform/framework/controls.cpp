@@ -1,6 +1,7 @@
 // The controls: buttons, edits, list boxes and combo boxes, with the behaviour the pages
 // rely on. Program calls never notify; user actions do.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
@@ -11,9 +12,16 @@ namespace {
 // The list controls' order: a case-insensitive comparison of the whole text, ASCII
 // letters folded and every other byte compared as unsigned.
 int CompareItems(const std::string& a, const std::string& b) {
+  // Equal bytes are equal in any case: skip them eight at a time, and fold only where
+  // the texts first differ.
+  const char* pa = a.data();
+  const char* pb = b.data();
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) i += 8;
+    if (i >= n) break;
+    unsigned char ca = static_cast<unsigned char>(pa[i]), cb = static_cast<unsigned char>(pb[i]);
+    if (ca == cb) continue;
     if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
     if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -129,17 +137,20 @@ void CEdit::Type(const std::string& text) {
 
 // List box -----------------------------------------------------------------
 
-int CListBox::InsertAt(size_t pos, const char* text) {
+int CListBox::InsertAt(size_t pos, std::string text) {
   if (capacity_ >= 0 && static_cast<int>(items_.size()) >= capacity_) return refusal_;
-  items_.insert(pos, Item{text ? text : "", false});
+  items_.insert(pos, Item{std::move(text), false});
   return static_cast<int>(pos);
 }
 
 int CListBox::AddString(const char* text) {
   std::string t = text ? text : "";
-  size_t pos = Sorted() ? items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; })
-                        : items_.size();
-  return InsertAt(pos, t.c_str());
+  size_t pos = items_.size();
+  // A sorted list goes after every entry that sorts at or before the new one: at the end
+  // when its last entry does, as when a fill comes in order.
+  if (Sorted() && !items_.empty() && CompareItems(items_.back().text, t) > 0)
+    pos = items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; });
+  return InsertAt(pos, std::move(t));
 }
 
 int CListBox::DeleteString(UINT index) {

@@ -87,7 +87,7 @@ class CListBox : public CWnd {
     std::string text;
     bool selected = false;
   };
-  int InsertAt(size_t pos, const char* text);
+  int InsertAt(size_t pos, std::string text);
   vk::fw::ChunkedItems<Item> items_;
   std::vector<int> tabStops_;
   int caret_ = 0;
