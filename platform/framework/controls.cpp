@@ -1,6 +1,7 @@
 // The controls: buttons, edits, list boxes and combo boxes, with the behaviour the pages
 // rely on. Program calls never notify; user actions do.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "platform/framework/frontend.h"
@@ -151,6 +152,41 @@ int CListBox::AddString(const char* text) {
   if (Sorted() && !items_.empty() && CompareItems(items_.back().text, t) > 0)
     pos = items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; });
   return InsertAt(pos, std::move(t));
+}
+
+size_t CListBox::AddStrings(std::vector<std::string> texts, int& refusal) {
+  refusal = 0;
+  if (capacity_ >= 0) {
+    size_t room = static_cast<int>(items_.size()) >= capacity_ ? 0 : static_cast<size_t>(capacity_) - items_.size();
+    if (texts.size() > room) {
+      texts.resize(room);
+      refusal = refusal_;
+    }
+  }
+  if (!Sorted()) {
+    for (std::string& t : texts) items_.insert(items_.size(), Item{std::move(t), false});
+    return texts.size();
+  }
+  // One by one, each new entry goes after every entry that sorts at or before it, the
+  // earlier ones and the new ones before it: a stable sort of the new entries, merged
+  // after the equal ones already there, is the same order.
+  std::vector<Item> added;
+  added.reserve(texts.size());
+  for (std::string& t : texts) added.push_back(Item{std::move(t), false});
+  auto before = [](const Item& a, const Item& b) { return CompareItems(a.text, b.text) < 0; };
+  if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
+  if (added.empty()) return 0;
+  if (items_.empty() || !before(added.front(), items_.back())) {
+    for (Item& item : added) items_.insert(items_.size(), std::move(item));
+    return added.size();
+  }
+  std::vector<Item> had = items_.take(), all;
+  all.reserve(had.size() + added.size());
+  std::merge(std::make_move_iterator(had.begin()), std::make_move_iterator(had.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(all),
+             before);
+  items_.assign(std::move(all));
+  return added.size();
 }
 
 int CListBox::DeleteString(UINT index) {
