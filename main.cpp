@@ -112,6 +112,9 @@ int RunCommand(const std::vector<std::string>& args) {
     session.SetHost(*host);
     if (sim) session.SetListCapacities(ListCapacities(*sim));
     session.SetFrontEnd(frontEnd);
+    // The commands show no window: their dialogs are placed on a screen of the classic
+    // size, so that asking the system for its own does not start the window system.
+    session.SetScreen(640, 480);
     CVorkaneApp& app = session.StartApp<CVorkaneApp>();
     vk::fw::UserAction action;
     app.InitInstance();

@@ -44,6 +44,7 @@
 #include "app/display_sheet.h"
 #include "bench/bench_common.h"
 #include "bench/pages_common.h"
+#include "bench/scale_common.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/sim/sim_machine.h"
 #include "pages/shared.h"
@@ -59,6 +60,10 @@ using bench::BenchFrontEnd;
 using bench::Median;
 using bench::Now;
 using bench::TempConfigHome;
+using bench::Alternate;
+using bench::ModuleFiles;
+using bench::RunChild;
+using bench::StatAll;
 
 constexpr int kSizes[] = {1000, 2000, 5000};
 constexpr double kPageLimit = 1.2;
@@ -76,114 +81,6 @@ constexpr int kSharers = 9;
 bool Wanted(const char* line) {
   const char* only = std::getenv("VORKANE_BENCH_ONLY");
   return !only || !*only || std::strstr(line, only) != nullptr;
-}
-
-// The slope of log(time) over log(n): 1 is linear, 2 quadratic.
-double Exponent(const std::vector<double>& t) {
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  size_t k = t.size();
-  for (size_t i = 0; i < k; ++i) {
-    double x = std::log(kSizes[i]), y = std::log(t[i]);
-    sx += x, sy += y, sxx += x * x, sxy += x * y;
-  }
-  return (k * sxy - sx * sy) / (k * sxx - sx * sx);
-}
-
-// The reference and the action, alternately: medians of at least 7 rounds, more while
-// there is time.
-std::pair<double, double> Alternate(const std::function<void()>& reference, const std::function<void()>& action) {
-  reference();
-  action();
-  std::vector<double> refs, acts;
-  double start = Now();
-  while (refs.size() < 7 || (Now() - start < 2.0 && refs.size() < 100)) {
-    double t0 = Now();
-    reference();
-    double t1 = Now();
-    action();
-    double t2 = Now();
-    refs.push_back(t1 - t0);
-    acts.push_back(t2 - t1);
-  }
-  return {Median(refs), Median(acts)};
-}
-
-// n small files in a folder of their own, each mapped as a loader maps a library: a
-// read-only header, the executable text, read-only data and writable data (nothing in
-// them runs). Processes forked afterwards share them, as programs share libraries.
-class ModuleFiles {
- public:
-  static constexpr size_t kPage = 4096;
-  ModuleFiles(const std::string& folder, int n) : folder_(folder) {
-    std::filesystem::create_directories(folder_);
-    std::vector<char> image(4 * kPage, 0);
-    const int prot[4] = {PROT_READ, PROT_READ | PROT_EXEC, PROT_READ, PROT_READ | PROT_WRITE};
-    for (int i = 0; i < n; ++i) {
-      char name[64];
-      std::snprintf(name, sizeof name, "/libscale%05d.so", i);
-      std::string path = folder_ + name;
-      int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0) continue;
-      bool mapped = ::write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size());
-      for (int k = 0; k < 4 && mapped; ++k) {
-        void* at = ::mmap(nullptr, kPage, prot[k], MAP_PRIVATE, fd, static_cast<off_t>(k * kPage));
-        if (at == MAP_FAILED) {
-          mapped = false;
-        } else {
-          maps_.push_back(at);
-        }
-      }
-      ::close(fd);
-      if (mapped) paths_.push_back(path);
-    }
-  }
-  ~ModuleFiles() {
-    for (void* at : maps_) ::munmap(at, kPage);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  const std::vector<std::string>& paths() const { return paths_; }
-
- private:
-  std::string folder_;
-  std::vector<void*> maps_;
-  std::vector<std::string> paths_;
-};
-
-size_t StatAll(const std::vector<std::string>& paths) {
-  size_t found = 0;
-  struct stat st;
-  for (const std::string& p : paths) found += ::stat(p.c_str(), &st) == 0;
-  return found;
-}
-
-// A program of ours run to its end, its output discarded: the wall time, or -1.
-double RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, rusage* usage = nullptr) {
-  double t0 = Now();
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage ru{};
-  while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
-  }
-  if (usage) *usage = ru;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Now() - t0;
 }
 
 struct LiveResult {
@@ -461,26 +358,7 @@ std::string SiblingVorkane() {
 int main(int argc, char** argv) {
   // The machine this runs on may be busy with processes of others: in a PID namespace of
   // its own (when it may make one) the floor and the pages see only this program's.
-  if (!std::getenv("VORKANE_BENCH_NAMESPACE")) {
-    setenv("VORKANE_BENCH_NAMESPACE", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("unshare"), const_cast<char*>("--pid"), const_cast<char*>("--fork"),
-                               const_cast<char*>("--mount-proc"), const_cast<char*>("--kill-child")};
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    args.push_back(self.data());
-    std::string target = argc > 1 ? argv[1] : SiblingVorkane();
-    args.push_back(target.data());
-    args.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      execvp("unshare", args.data());
-      _exit(127);
-    }
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) != 2) return WEXITSTATUS(status);
-    std::printf("(no PID namespace of its own: measured among every process of the machine)\n");
-  }
+  if (int status = bench::InOwnPidNamespace(argc, argv); status >= 0) return status;
   std::string vorkane = argc > 1 ? argv[1] : SiblingVorkane();
   if (::access(vorkane.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "%s: no vorkane binary (give its path as the argument)\n", vorkane.c_str());
@@ -556,7 +434,7 @@ int main(int argc, char** argv) {
     }
     double last = s->overMs ? s->action.back() * 1e3 : s->action.back() / s->reference.back();
     // Growth of the page's own time; for the Compare page, of the time it adds.
-    double e = Exponent(s->action);
+    double e = bench::Exponent({std::begin(kSizes), std::end(kSizes)}, s->action);
     good = last <= s->limit && e <= kExponentLimit;
     std::printf(" n^%.2f  (limit %s%.1f%s, n^%.1f) %s\n", e, s->overMs ? "" : "x", s->limit, s->overMs ? " ms" : "",
                 kExponentLimit, good ? "ok" : "MISSED");

@@ -26,14 +26,17 @@ std::vector<std::string> SnapshotEntries(std::string_view value) {
 std::string EntryToDisplay(std::string_view entry) {
   std::string text;
   text.reserve(entry.size() + 2);
-  for (size_t j = 0; j < entry.size(); ++j) {
-    char c = entry[j];
-    if (c != ',')
-      text += c;
-    else
-      text += j < 9 ? "\t\t" : "\t";
+  // The text between the commas is copied in runs.
+  for (size_t start = 0;;) {
+    size_t comma = entry.find(',', start);
+    if (comma == std::string_view::npos) {
+      text.append(entry.substr(start));
+      return text;
+    }
+    text.append(entry.substr(start, comma - start));
+    text += comma < 9 ? "\t\t" : "\t";
+    start = comma + 1;
   }
-  return text;
 }
 
 std::string EntryFromDisplay(std::string_view text) {

@@ -11,6 +11,13 @@ namespace vk::os {
 // command line, as `argv` holds them in the ANSI code page.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+#ifdef _WIN32
+// The arguments after the program's name of a wide command line, split as
+// CommandLineToArgvW splits it (the shell's library is loaded only for a line with
+// quotes among its arguments); false when the system cannot split it.
+bool ArgumentsOfLine(const wchar_t* line, std::vector<std::string>& args);
+#endif
+
 // Makes standard input, output and error carry bytes as written: on Windows they would
 // otherwise turn "\n" into "\r\n" (the transcripts are the same on every system), and the
 // console shows UTF-8.

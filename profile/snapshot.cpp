@@ -16,18 +16,19 @@ BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode,
   CWaitCursor wait;
   if (list->GetCount() > 0) list->ResetContent();
   if (kept) kept->Clear();
-  for (const std::string& stored : vk::model::SnapshotEntries(value.str())) {
-    // The display form is made from the whole entry, so a comma's position is counted
-    // from the start of its own entry, whatever came before it in the value.
-    const std::string entry = mode == SnapshotMode::Display ? vk::model::EntryToDisplay(stored) : stored;
-    // Only the general refusal stops the split; a list out of space just misses the entry.
-    int answer = list->AddString(entry.c_str());
-    if (answer == LB_ERR) {
-      wait.End();
-      MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);
-      return FALSE;
-    }
-    if (kept && answer >= 0) kept->Add(entry);
+  std::vector<std::string> entries = vk::model::SnapshotEntries(value.str());
+  if (mode == SnapshotMode::Display)
+    for (std::string& entry : entries) entry = vk::model::EntryToDisplay(entry);
+  // Added as one by one: a list out of space just misses the entries past its room, and
+  // only the general refusal stops the split.
+  int refusal = 0;
+  size_t taken = list->AddStrings(kept ? entries : std::move(entries), refusal);
+  if (kept)
+    for (size_t i = 0; i < taken; ++i) kept->Add(std::move(entries[i]));
+  if (refusal == LB_ERR) {
+    wait.End();
+    MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);
+    return FALSE;
   }
   return TRUE;
 }

@@ -1,8 +1,8 @@
 // Start-up to the first painted frame: vorkane-desktop on Qt's offscreen platform against
 // the terminal program on a pseudo-terminal, both on the example machine, timed
 // alternately as fresh processes. Goal: the desktop window takes at most 3 times as long.
-// For information, the floor: a bare Qt Widgets window with one button
-// (desktop_qt_floor), timed the same way.
+// Second goal: at most 1.1 times a bare Qt Widgets window with one button
+// (desktop_qt_floor), timed the same way (the median of the rounds' ratios).
 //
 //   desktop_start_bench [BUILD_FOLDER]   (default: the folder this program is in)
 #include <fcntl.h>
@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kRounds = 15;
 constexpr double kLimit = 3.0;
+constexpr double kFloorLimit = 1.1;
 constexpr int kTimeoutMs = 20000;
 
 double Now() {
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     std::perror("mkdtemp");
     return 2;
   }
-  std::vector<double> tuiTimes, desktopTimes, floorTimes;
+  std::vector<double> tuiTimes, desktopTimes, floorTimes, overFloor;
   for (int round = 0; round < kRounds; ++round) {
     double t = TerminalStart(tui, scenario, config);
     double d = DesktopStart(desktop, scenario, config);
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     tuiTimes.push_back(t);
     desktopTimes.push_back(d);
     floorTimes.push_back(f);
+    overFloor.push_back(d / f);
   }
   std::string cleanup = std::string("rm -rf -- '") + config + "'";
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", config);
@@ -168,7 +170,10 @@ int main(int argc, char** argv) {
   std::printf("  terminal (pty)            %7.1f ms\n", t * 1000);
   std::printf("  desktop (offscreen)       %7.1f ms  x%.2f the terminal (limit x%.1f) %s\n", d * 1000, ratio, kLimit,
               ratio <= kLimit ? "ok" : "MISSED");
-  std::printf("  bare Qt window (floor)    %7.1f ms  x%.2f the terminal; the desktop is x%.2f the floor\n", f * 1000,
-              f / t, d / f);
-  return ratio <= kLimit ? 0 : 1;
+  // The desktop against the floor, round by round: the median of the pairs' ratios.
+  double floorRatio = Median(overFloor);
+  std::printf("  bare Qt window (floor)    %7.1f ms  x%.2f the terminal\n", f * 1000, f / t);
+  std::printf("  desktop first frame: x%.2f the bare Qt window (limit x%.1f) %s\n", floorRatio, kFloorLimit,
+              floorRatio <= kFloorLimit ? "ok" : "MISSED");
+  return ratio <= kLimit && floorRatio <= kFloorLimit ? 0 : 1;
 }

@@ -231,22 +231,40 @@ const std::vector<uint8_t>* LinuxMachine::VersionBlock(const std::string& path, 
 
 // ---- DOS file services ----
 
+// The loaded image, which may no longer be the file at the path. A file is "opened" for
+// its date only: the stamp is taken at the open and nothing stays open. Where the image
+// is the file at its path, that is one stat, and the open fails where opening the file
+// for reading would (no such file, a socket, no right to read it, asked of the system
+// only when the mode bits alone do not grant it); a deleted or replaced image, or one of
+// another mount namespace, is opened where it lies and stated there.
 std::optional<uint64_t> LinuxMachine::OpenFileReadOnly(const std::string& path) {
-  // The loaded image, which may no longer be the file at the path (non-blocking, so that
-  // a FIFO in a module list cannot hang the program on open).
-  int fd = OpenImage(path);
-  if (fd < 0) return std::nullopt;
-  return static_cast<uint64_t>(fd);
+  struct stat st;
+  if (std::optional<std::string> file = PlainImagePath(path)) {
+    if (::stat(file->c_str(), &st) != 0 || S_ISSOCK(st.st_mode)) return std::nullopt;
+    static const uid_t euid = ::geteuid();
+    bool readable = euid == 0 || (st.st_mode & S_IROTH) || (st.st_uid == euid && (st.st_mode & S_IRUSR)) ||
+                    ::faccessat(AT_FDCWD, file->c_str(), R_OK, AT_EACCESS) == 0;
+    if (!readable) return std::nullopt;
+  } else {
+    int fd = OpenImage(path);
+    if (fd < 0) return std::nullopt;
+    bool stated = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!stated) return std::nullopt;
+  }
+  uint64_t file = nextStamp_++;
+  stamps_[file] = st.st_mtim.tv_sec;
+  return file;
 }
 
 bool LinuxMachine::FileWriteStamp(uint64_t file, WORD& date, WORD& time) {
-  struct stat st;
-  if (::fstat(static_cast<int>(file), &st) != 0) return false;
-  PackDosDateTime(st.st_mtim.tv_sec, date, time);
+  auto it = stamps_.find(file);
+  if (it == stamps_.end()) return false;
+  PackDosDateTime(it->second, date, time);
   return true;
 }
 
-void LinuxMachine::CloseOpenedFile(uint64_t file) { ::close(static_cast<int>(file)); }
+void LinuxMachine::CloseOpenedFile(uint64_t file) { stamps_.erase(file); }
 
 // ---- files and folders ----
 

@@ -3,6 +3,8 @@
 // files under the user's configuration folder and the ODBC driver manager's data sources.
 #pragma once
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +119,9 @@ class LinuxMachine final : public live::LiveMachine {
   // path under the root of a process in another mount namespace (resolved inside it), or
   // the mapping itself when the file at the path is another one; -1 when it cannot be had.
   int OpenImage(const std::string& path);
+  // The path where the loaded image is the file itself (a path no module has is its own);
+  // nullopt where the image must be opened through its process (OpenImage).
+  std::optional<std::string> PlainImagePath(const std::string& path) const;
   // The package index for a module's files (this machine's, or its process's root's),
   // built once per action for the files of the latest scan; null when there is none.
   const PackageIndex* PackagesFor(const LoadedFile* file);
@@ -132,6 +137,9 @@ class LinuxMachine final : public live::LiveMachine {
     std::string key, admin;
   };
   std::unordered_map<std::string, PackageKey> packageKeys_;
+  // The files "opened" for their stamps: each one's last-write time, taken at the open.
+  std::map<uint64_t, time_t> stamps_;
+  uint64_t nextStamp_ = 1;
 };
 
 }  // namespace vk::linuxhost

@@ -54,6 +54,14 @@ int LinuxMachine::OpenImage(const std::string& path) {
   return ::open(FromMapsForm(path).c_str(), kFlags);
 }
 
+std::optional<std::string> LinuxMachine::PlainImagePath(const std::string& path) const {
+  if (path.empty()) return std::nullopt;
+  const LoadedFile* e = LoadedAt(path);
+  if (!e) return path;
+  if (e->mark == ImageMark::kDeleted || e->mark == ImageMark::kReplaced || e->foreign) return std::nullopt;
+  return FromMapsForm(path);
+}
+
 const PackageIndex* LinuxMachine::PackagesFor(const LoadedFile* e) {
   std::string root = e && e->foreign ? options_.procRoot + "/" + std::to_string(e->pid) + "/root" : std::string();
   // Mount namespaces that share the root file system share its database: one index per

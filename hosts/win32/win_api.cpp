@@ -67,6 +67,17 @@ std::vector<std::pair<std::string, std::string>> StringValues(HKEY key) {
 }
 
 std::string MapCase(const std::string& text, bool upper) {
+  // ASCII text maps letter for letter, as the window system maps it, without loading it.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out = text;
+    for (char& c : out) {
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
   std::wstring wide = Widen(text);
   if (wide.empty()) return text;
   if (upper)

@@ -27,6 +27,30 @@ class ChunkedItems {
     return chunks_[c][offset];
   }
 
+  const T& back() const { return chunks_.back().back(); }
+
+  // Every entry, in order, as one vector (the container is left empty).
+  std::vector<T> take() {
+    std::vector<T> all;
+    all.reserve(size_);
+    for (auto& chunk : chunks_) all.insert(all.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+    clear();
+    return all;
+  }
+  // Replaces the contents with `all`, in its order.
+  void assign(std::vector<T> all) {
+    clear();
+    for (size_t at = 0; at < all.size(); at += kChunk) {
+      size_t end = std::min(all.size(), at + kChunk);
+      std::vector<T>& chunk = chunks_.emplace_back();
+      chunk.reserve(2 * kChunk);
+      chunk.insert(chunk.end(), std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(at)),
+                   std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+    size_ = all.size();
+    Rebuild();
+  }
+
   void clear() {
     chunks_.clear();
     tree_.clear();
@@ -87,7 +111,7 @@ class ChunkedItems {
   }
 
  private:
-  static constexpr size_t kChunk = 64;  // a full chunk splits into two of this size
+  static constexpr size_t kChunk = 32;  // a full chunk splits into two of this size
 
   // The chunk holding position `index` and the place in it.
   std::pair<size_t, size_t> Locate(size_t index) const {

@@ -1,6 +1,8 @@
 // The controls: buttons, edits, list boxes and combo boxes, with the behaviour the pages
 // rely on. Program calls never notify; user actions do.
 #include <algorithm>
+#include <iterator>
+#include <cstring>
 
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
@@ -11,9 +13,16 @@ namespace {
 // The list controls' order: a case-insensitive comparison of the whole text, ASCII
 // letters folded and every other byte compared as unsigned.
 int CompareItems(const std::string& a, const std::string& b) {
+  // Equal bytes are equal in any case: skip them eight at a time, and fold only where
+  // the texts first differ.
+  const char* pa = a.data();
+  const char* pb = b.data();
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) i += 8;
+    if (i >= n) break;
+    unsigned char ca = static_cast<unsigned char>(pa[i]), cb = static_cast<unsigned char>(pb[i]);
+    if (ca == cb) continue;
     if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
     if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -129,17 +138,55 @@ void CEdit::Type(const std::string& text) {
 
 // List box -----------------------------------------------------------------
 
-int CListBox::InsertAt(size_t pos, const char* text) {
+int CListBox::InsertAt(size_t pos, std::string text) {
   if (capacity_ >= 0 && static_cast<int>(items_.size()) >= capacity_) return refusal_;
-  items_.insert(pos, Item{text ? text : "", false});
+  items_.insert(pos, Item{std::move(text), false});
   return static_cast<int>(pos);
 }
 
 int CListBox::AddString(const char* text) {
   std::string t = text ? text : "";
-  size_t pos = Sorted() ? items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; })
-                        : items_.size();
-  return InsertAt(pos, t.c_str());
+  size_t pos = items_.size();
+  // A sorted list goes after every entry that sorts at or before the new one: at the end
+  // when its last entry does, as when a fill comes in order.
+  if (Sorted() && !items_.empty() && CompareItems(items_.back().text, t) > 0)
+    pos = items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; });
+  return InsertAt(pos, std::move(t));
+}
+
+size_t CListBox::AddStrings(std::vector<std::string> texts, int& refusal) {
+  refusal = 0;
+  if (capacity_ >= 0) {
+    size_t room = static_cast<int>(items_.size()) >= capacity_ ? 0 : static_cast<size_t>(capacity_) - items_.size();
+    if (texts.size() > room) {
+      texts.resize(room);
+      refusal = refusal_;
+    }
+  }
+  if (!Sorted()) {
+    for (std::string& t : texts) items_.insert(items_.size(), Item{std::move(t), false});
+    return texts.size();
+  }
+  // One by one, each new entry goes after every entry that sorts at or before it, the
+  // earlier ones and the new ones before it: a stable sort of the new entries, merged
+  // after the equal ones already there, is the same order.
+  std::vector<Item> added;
+  added.reserve(texts.size());
+  for (std::string& t : texts) added.push_back(Item{std::move(t), false});
+  auto before = [](const Item& a, const Item& b) { return CompareItems(a.text, b.text) < 0; };
+  if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
+  if (added.empty()) return 0;
+  if (items_.empty() || !before(added.front(), items_.back())) {
+    for (Item& item : added) items_.insert(items_.size(), std::move(item));
+    return added.size();
+  }
+  std::vector<Item> had = items_.take(), all;
+  all.reserve(had.size() + added.size());
+  std::merge(std::make_move_iterator(had.begin()), std::make_move_iterator(had.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(all),
+             before);
+  items_.assign(std::move(all));
+  return added.size();
 }
 
 int CListBox::DeleteString(UINT index) {

@@ -49,6 +49,10 @@ class CEdit : public CWnd {
 class CListBox : public CWnd {
  public:
   int AddString(const char* text);
+  // The texts added in their order, each as AddString adds it; the answer is how many
+  // the list took. Past its capacity the rest are refused, and `refusal` says how
+  // (LB_ERR or LB_ERRSPACE); it is 0 when all were taken.
+  size_t AddStrings(std::vector<std::string> texts, int& refusal);
   int DeleteString(UINT index);
   void ResetContent();
   int GetCount() const { return static_cast<int>(items_.size()); }
@@ -87,7 +91,7 @@ class CListBox : public CWnd {
     std::string text;
     bool selected = false;
   };
-  int InsertAt(size_t pos, const char* text);
+  int InsertAt(size_t pos, std::string text);
   vk::fw::ChunkedItems<Item> items_;
   std::vector<int> tabStops_;
   int caret_ = 0;

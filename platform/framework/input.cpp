@@ -7,8 +7,23 @@
 
 namespace vk::fw {
 
-UserAction::UserAction() { Machine().BeginAction(); }
-UserAction::~UserAction() { Machine().EndAction(); }
+namespace {
+int g_stepScopes = 0;
+}  // namespace
+
+UserAction::UserAction() {
+  if (g_stepScopes == 0) Machine().BeginAction();
+}
+UserAction::~UserAction() {
+  if (g_stepScopes == 0) Machine().EndAction();
+}
+
+StepsAsOneAction::StepsAsOneAction() {
+  if (g_stepScopes++ == 0) Machine().BeginAction();
+}
+StepsAsOneAction::~StepsAsOneAction() {
+  if (--g_stepScopes == 0) Machine().EndAction();
+}
 
 namespace {
 

@@ -26,6 +26,17 @@ class UserAction {
   UserAction& operator=(const UserAction&) = delete;
 };
 
+// Fixed steps that no user interrupts (a command playing the pages): while one lives, the
+// steps' input actions are all one action, so they read one snapshot of the machine, as
+// the steps of one action always do. Scopes nest; the outermost begins and ends it.
+class StepsAsOneAction {
+ public:
+  StepsAsOneAction();
+  ~StepsAsOneAction();
+  StepsAsOneAction(const StepsAsOneAction&) = delete;
+  StepsAsOneAction& operator=(const StepsAsOneAction&) = delete;
+};
+
 // The sheet at the bottom of the modal stack, if any.
 CPropertySheet* ActiveSheet();
 // The window whose controls the user reaches: the open dialog, else the sheet's page.

@@ -212,6 +212,48 @@ TEST_F(ControlsTest, LargeSortedListKeepsTheOrderOfAScanFromTheFront) {
   }
 }
 
+TEST_F(ControlsTest, AddingManyTextsAtOnceGivesTheListOfAddingThemOneByOne) {
+  // Case variants of equal keys, texts before, among and after the entries already there.
+  const std::vector<std::string> had = {"lib10.so", "LIB20.so", "lib30.so"};
+  const std::vector<std::vector<std::string>> batches = {
+      {"lib20.SO", "a.so", "LIB10.SO", "z.so", "lib20.so", "lib15.so"},
+      {"lib40.so", "lib50.so"},  // all after the last entry
+      {"LIB30.SO", "lib30.so"},  // all equal to the last entry
+      {},
+  };
+  CListBox* one = probe.List();
+  CListBox* many = probe.ExtendedList();
+  for (const auto& batch : batches) {
+    for (CListBox* list : {one, many}) {
+      list->ResetContent();
+      for (const std::string& t : had) list->AddString(t.c_str());
+    }
+    many->SetSel(1, TRUE);
+    for (const std::string& t : batch) one->AddString(t.c_str());
+    int refusal = -99;
+    EXPECT_EQ(batch.size(), many->AddStrings(batch, refusal));
+    EXPECT_EQ(0, refusal);
+    EXPECT_EQ(Texts(*one), Texts(*many));
+    // The entry selected before keeps its selection wherever it moved.
+    std::vector<int> selected = Selected(*many);
+    ASSERT_EQ(1u, selected.size());
+    EXPECT_EQ("LIB20.so", many->ItemText(selected[0]));
+  }
+  // Past the capacity the first texts in their order are taken, the rest refused.
+  for (int refusal : {LB_ERR, LB_ERRSPACE}) {
+    many->ResetContent();
+    many->AddString("m");
+    many->SetCapacity(3, refusal);
+    int answer = 0;
+    EXPECT_EQ(2u, many->AddStrings({"z", "b", "a"}, answer));
+    EXPECT_EQ(refusal, answer);
+    EXPECT_EQ((std::vector<std::string>{"b", "m", "z"}), Texts(*many));
+    EXPECT_EQ(0u, many->AddStrings({"c"}, answer));
+    EXPECT_EQ(refusal, answer);
+    many->SetCapacity(-1, LB_ERR);
+  }
+}
+
 TEST_F(ControlsTest, IndicesWithoutAnEntryAnswerLbErr) {
   CListBox* list = probe.List();
   for (int index : {0, -1, 5}) {

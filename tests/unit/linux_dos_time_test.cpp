@@ -1,7 +1,11 @@
 // DOS packed stamps on the live host.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "hosts/linux/dos_time.h"
@@ -109,6 +113,17 @@ TEST(LinuxDosTime, FileServices) {
   int f = m.DosOpen(dir / "fifo");
   EXPECT_GE(f, 0);
   m.DosClose(f);
+
+  // A socket cannot be opened for reading, so it has no date either.
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = dir / "socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(m.DosOpen(socketPath), -1);
+  close(sock);
 }
 
 }  // namespace

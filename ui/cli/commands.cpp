@@ -289,7 +289,10 @@ int Snapshot(const std::vector<std::string>& args, const CommandHooks& hooks, st
   std::optional<std::string> list;
   player.sheetSteps = [&](std::string& error) {
     // The Options page picks the detail and the Master list as the save target; the
-    // Config page's SaveAs then saves Memory Files through the filter.
+    // Config page's SaveAs then saves Memory Files through the filter. No user acts
+    // between the steps, so they are one action: the page's fill and SaveAs's check of
+    // what is still loaded read one snapshot of the machine.
+    vk::fw::StepsAsOneAction oneAction;
     return Steps{error}
         .Tab("Options")
         .Find(IDC_OPTIONS_DISPLAY, kind, hostItem ? hostItem : "", "detail kind " + detailName)
@@ -497,7 +500,11 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
       error = "the Compare page did not ask where to load from";
       return false;
     }
-    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared).Find(IDC_COMPARE_FILTER, filter, filterName, "file type " + filterName).Select(IDC_COMPARE_FILTER, filter.value_or(0));
+    // The Compared type compares with the filter shown; a filter other than that one
+    // compares again.
+    steps.Select(IDC_COMPARE_TYPE, vk::model::kListCompared)
+        .Find(IDC_COMPARE_FILTER, filter, filterName, "file type " + filterName)
+        .Choose(IDC_COMPARE_FILTER, filter.value_or(0));
     if (!steps.ok) return false;
     // The page's Compared list (its store) and the visible list that shows it.
     auto* view = static_cast<CListBox*>(vk::fw::FindControl(IDC_COMPARE_LIST));
