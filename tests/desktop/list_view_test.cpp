@@ -6,13 +6,17 @@
 namespace vk::mirror {
 namespace {
 
-TEST(ListView, ColumnsAreTheTextCutAtTheTabs) {
-  EXPECT_EQ(ListColumns("KRNL386.EXE"), (std::vector<std::string>{"KRNL386.EXE"}));
-  EXPECT_EQ(ListColumns("3.10\tNOTEPAD.EXE"), (std::vector<std::string>{"3.10", "NOTEPAD.EXE"}));
-  EXPECT_EQ(ListColumns("a\t\tb\t"), (std::vector<std::string>{"a", "", "b", ""}));
-  EXPECT_EQ(ListColumns(""), (std::vector<std::string>{""}));
+TEST(ListView, ColumnsAreTheTextCutAtRunsOfTabs) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ListColumns("KRNL386.EXE"), V{"KRNL386.EXE"});
+  // A short version takes two tabs to the name's stop, a long one one: the same columns.
+  EXPECT_EQ(ListColumns("3.10.0.103\tNOTEPAD.EXE"), (V{"3.10.0.103", "NOTEPAD.EXE"}));
+  EXPECT_EQ(ListColumns("No Info.\t\tCLOCK.EXE"), (V{"No Info.", "CLOCK.EXE"}));
+  EXPECT_EQ(ListColumns("a\tb\t\t"), (V{"a", "b"}));
+  EXPECT_EQ(ListColumns("\tb"), (V{"", "b"}));
+  EXPECT_EQ(ListColumns(""), V{""});
   EXPECT_EQ(ListColumnCount({}), 1);
-  EXPECT_EQ(ListColumnCount({"a", "b\tc\td", "e\tf"}), 3);
+  EXPECT_EQ(ListColumnCount({"a", "b\t\tc\td", "e\tf"}), 3);
 }
 
 TEST(ListView, SearchGoesRoundInEitherDirectionInAnyCase) {

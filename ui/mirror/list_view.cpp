@@ -39,21 +39,23 @@ std::string ListViewTitle(const CWnd& list) {
 }
 
 std::vector<std::string> ListColumns(const std::string& entry) {
+  // The lists set their columns at tab stops, a short text with more tabs than a long
+  // one: a run of tabs is one step to the next column.
   std::vector<std::string> out;
   size_t start = 0;
   for (;;) {
     size_t tab = entry.find('\t', start);
     out.push_back(entry.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos) return out;
-    start = tab + 1;
+    start = entry.find_first_not_of('\t', tab);
+    if (start == std::string::npos) return out;
   }
 }
 
 int ListColumnCount(const std::vector<std::string>& entries) {
-  int most = 1;
-  for (const std::string& e : entries)
-    most = std::max(most, static_cast<int>(std::count(e.begin(), e.end(), '\t')) + 1);
-  return most;
+  size_t most = 1;
+  for (const std::string& e : entries) most = std::max(most, ListColumns(e).size());
+  return static_cast<int>(most);
 }
 
 int FindEntry(const std::vector<std::string>& entries, const std::string& text, int from, int direction) {

@@ -13,7 +13,8 @@ namespace vk::mirror {
 // or the window's caption, without its letter mark and a closing colon.
 std::string ListViewTitle(const CWnd& list);
 
-// An entry's columns: its text cut at each tab (an entry without tabs is one column).
+// An entry's columns: its text cut at its tabs, a run of tabs (which reaches a later tab
+// stop) one cut; an entry without tabs is one column, tabs at its end add none.
 std::vector<std::string> ListColumns(const std::string& entry);
 // The most columns any of `entries` has (at least 1).
 int ListColumnCount(const std::vector<std::string>& entries);
