@@ -127,19 +127,21 @@ int CPropertySheet::DoModal() {
     x -= kButtonWidth + kButtonSpacing;
   }
 
-  int first = static_cast<int>(selectPage_) < GetPageCount() ? static_cast<int>(selectPage_) : 0;
-  if (GetPageCount() > 0) {
-    CPropertyPage* page = pages_[static_cast<size_t>(first)];
-    CreatePageWindow(page);
-    active_ = first;
-    page->visible_ = true;
-    page->SendMessage(WM_SHOWWINDOW, TRUE, 0);
-  }
-  visible_ = true;
-  SendMessage(WM_SHOWWINDOW, TRUE, 0);
-
   {
+    // On the modal stack before the first page does its work, so a front end can draw the
+    // frame and the busy mark meanwhile; the sheet counts as shown once that page is there.
+    visible_ = false;
     vk::fw::ModalScope modal(*this);
+    int first = static_cast<int>(selectPage_) < GetPageCount() ? static_cast<int>(selectPage_) : 0;
+    if (GetPageCount() > 0) {
+      CPropertyPage* page = pages_[static_cast<size_t>(first)];
+      CreatePageWindow(page);
+      active_ = first;
+      page->visible_ = true;
+      page->SendMessage(WM_SHOWWINDOW, TRUE, 0);
+    }
+    visible_ = true;
+    SendMessage(WM_SHOWWINDOW, TRUE, 0);
     if (!ended_) vk::fw::CurrentFrontEnd().RunModal(*this);
   }
 

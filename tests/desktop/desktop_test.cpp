@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableWidget>
 
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "ui/desktop/widgets.h"
 #include "ui/mirror/geometry.h"
+#include "ui/mirror/list_view.h"
 #include "ui/script/script_driver.h"
 
 namespace vk::desktoptest {
@@ -444,6 +446,84 @@ TEST_F(DesktopTest, WideListsScrollSideways) {
     // A list whose entries fit has none.
     ClickTab(0);
     EXPECT_FALSE(As<QListWidget>(1000)->horizontalScrollBar()->isVisible());
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, F3ShowsTheFocusedListWholeInColumnsWithSearch) {
+  LoadScenario("[Modules]\nKERNEL=C:\\WINDOWS\\SYSTEM\\KRNL386.EXE\n"
+               "DEEP=C:\\PROGRAMS\\A VERY LONG FOLDER NAME\\ANOTHER LONG FOLDER NAME\\DEEP.DLL\n"
+               "GDI=C:\\WINDOWS\\SYSTEM\\GDI.EXE\n");
+  Do([&] {
+    ClickTab(1);
+    auto* model = Model<CListBox>(1030);
+    ASSERT_GE(model->GetCount(), 3);
+    int deep = -1;
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (model->ItemText(i).find("DEEP.DLL") != std::string::npos) deep = i;
+    ASSERT_GE(deep, 0);
+    // F3 on a control that is no list opens nothing.
+    QTest::keyClick(fe->SheetWindow(), Qt::Key_F3);
+    W(1030)->setFocus();
+    QTest::keyClick(W(1030), Qt::Key_F3);
+    desktop::ListViewWindow* view = fe->View();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->isModal());
+    QTableWidget* table = view->Table();
+    ASSERT_EQ(table->rowCount(), model->GetCount());
+    // Every entry in its columns, cut at its tabs, and whole: no column narrower than its text.
+    for (int r = 0; r < model->GetCount(); ++r) {
+      std::vector<std::string> cells = mirror::ListColumns(model->ItemText(r));
+      for (size_t c = 0; c < cells.size(); ++c) {
+        QTableWidgetItem* item = table->item(r, static_cast<int>(c));
+        ASSERT_TRUE(item) << r << "," << c;
+        EXPECT_EQ(item->text().toStdString(), cells[c]);
+        EXPECT_GE(table->columnWidth(static_cast<int>(c)), table->fontMetrics().horizontalAdvance(item->text()));
+      }
+    }
+    // The window is resizable; narrower than the long path, it scrolls sideways.
+    view->resize(200, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->horizontalScrollBar()->maximum() > 0; }));
+    // "/" opens the search; Enter finds (in any case) and chooses the entry in the list.
+    QTest::keyClick(table, Qt::Key_Slash);
+    EXPECT_EQ(view->focusWidget(), view->SearchBox());
+    QTest::keyClicks(view->SearchBox(), "deep.dll");
+    QTest::keyClick(view->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(model->GetCurSel(), deep);
+    EXPECT_EQ(table->currentRow(), deep);
+    ExpectMirrored();
+    // n finds the next one, going round: the only match again.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_N);
+    EXPECT_EQ(model->GetCurSel(), deep);
+    // Another search that matches nothing says so and moves nothing.
+    QTest::keyClick(table, Qt::Key_Slash);
+    QTest::keyClicks(view->SearchBox(), "nowhere");
+    QTest::keyClick(view->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(view->Message()->text(), "Not found: nowhere");
+    EXPECT_EQ(model->GetCurSel(), deep);
+    // The arrows in the view move the list's selection.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Home);
+    EXPECT_EQ(model->GetCurSel(), 0);
+    // Escape closes it; the sheet goes on.
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fe->View() == nullptr; }));
+    ClickTab(0);
+    EXPECT_EQ(fw::ActiveSheet()->GetActiveIndex(), 0);
+  });
+  Run();
+}
+
+TEST_F(DesktopTest, TheViewClosesWhenItsListGoes) {
+  Do([&] {
+    ASSERT_TRUE(fe->OpenView(Model<CListBox>(1000)->m_hWnd));
+    // The model moves on under the view (a page switch by the input layer).
+    std::string error;
+    ASSERT_TRUE(fw::ActivateTabIndex(1, error)) << error;
+    fe->Sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fe->View() == nullptr; }));
   });
   Run();
 }

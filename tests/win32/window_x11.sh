@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The native window of vorkane.exe under Wine in a real X server (Xvfb): the example
 # machine's sheet, every page shown (Ctrl+PgDn), a tab clicked with the pointer, Ctrl+Tab
-# and Ctrl+Shift+Tab, Shell's simulated call told on the status line, the About
-# button pressed by its letter and closed with Escape, the same box opened from the system
-# menu and closed with Escape and with Enter, screenshots of every page checked to
-# be drawn and different, then Alt+F4 ends the program, which stores its position.
+# and Ctrl+Shift+Tab, the Task list's full view on F3 (resized, searched, closed), Shell's
+# simulated call told on the status line, the About button pressed by its letter and
+# closed with Escape, the same box opened from the system menu and closed with Escape and
+# with Enter, screenshots of every page checked to be drawn and different, then Alt+F4
+# ends the program, which stores its position.
 #
 # Arguments: the wrapper beside vorkane.exe, the build's Wine prefix, the source folder.
 # The window gets a Wine prefix of its own (beside the build's), so that its desktop
@@ -103,6 +104,21 @@ xdotool key ctrl+shift+Tab
 shot task-back system-again
 same_page task task-back || fail "Ctrl+Shift+Tab did not bring the Task page back"
 
+# F3 on the Task page's list (the page key left the keyboard there): its full view, a
+# window of its own that can be resized; "/" and a search, then Escape twice (out of the
+# search box, then out of the view) give the sheet the keyboard back for what follows.
+xdotool key F3
+poll 50 xdotool search --onlyvisible --name '^Existing files$' || fail "F3 did not open the list's full view"
+view=$(xdotool search --onlyvisible --name '^Existing files$' | head -n 1)
+xdotool windowsize "$view" 700 480
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$view" | sed 's/^/VIEW_/')"
+[ "$VIEW_WIDTH" -ge 650 ] || fail "the full view was not resized (${VIEW_WIDTH}x$VIEW_HEIGHT)"
+xdotool key slash
+xdotool type --delay 50 notepad
+xdotool key Return Escape Escape
+poll 50 sh -c "! xdotool search --onlyvisible --name '^Existing files\$'" || fail "Escape did not close the full view"
+
 # Shell by its letter, answered Yes: the simulated machine's call shows on the status line
 # at the foot of the window.
 xdotool key alt+s
@@ -147,4 +163,4 @@ app=
 [ "$status" = 0 ] || fail "vorkane.exe ended with status $status"
 profile=$(find "$work/drives" -iname vorkane.ini | head -n 1)
 [ -n "$profile" ] && grep -qi "^Left=" "$profile" || fail "the position was not stored ($profile)"
-echo "ok: five pages drawn (also by Ctrl+Tab), the simulated call told, the About box opened and closed (button and system menu), the window closed"
+echo "ok: five pages drawn (also by Ctrl+Tab), the full view opened and closed, the simulated call told, the About box opened and closed (button and system menu), the window closed"

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/notice.h"
 #include "platform/frontend_hooks.h"
+#include "ui/mirror/list_view.h"
 
 namespace vk::desktop {
 namespace {
@@ -168,6 +170,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
   qApp->removeEventFilter(keyFilter_.get());
   vk::RemoveNoticeSink(noticeSink_);
   for (QPointer<QWidget>& text : texts_) delete text.data();
+  delete view_.data();
   mirror_->Clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (overrideCursor_) QApplication::restoreOverrideCursor();
@@ -321,6 +324,7 @@ void DesktopFrontEnd::Sync() {
   }
   if (CWnd* top = vk::fw::TopmostWindow(); top && top->IsCreated()) ApplyBuddies(top->m_hWnd);
   syncing_ = false;
+  RefreshView();
   if (placePending_) {
     placePending_ = false;
     // The sheet was put back on the screen: the model learns where it is.
@@ -692,6 +696,34 @@ QWidget* DesktopFrontEnd::ShowText(const std::string& title, const std::string& 
   return view;
 }
 
+ListViewWindow* DesktopFrontEnd::OpenView(HWND_ID list) {
+  CWnd* model = vk::fw::OpenWindow(list);
+  if (!model || model->ControlType() != vk::fw::ControlKind::ListBox || !mirror_->Find(list)) return nullptr;
+  delete view_.data();
+  std::string title = vk::mirror::ListViewTitle(*model);
+  view_ = new ListViewWindow(Qs(title.empty() ? "Vorkane" : title), font_, SheetWindow());
+  viewed_ = list;
+  view_->chosen = [this](int index) { ListPress(viewed_, index, false, false); };
+  RefreshView();
+  view_->show();
+  view_->activateWindow();
+  view_->Table()->setFocus();
+  return view_;
+}
+
+void DesktopFrontEnd::RefreshView() {
+  if (!view_) return;
+  const NodeState* node = mirror_->Find(viewed_);
+  bool shown = node && vk::fw::Reachable(viewed_);
+  for (CWnd* w = vk::fw::OpenWindow(viewed_); shown && w; w = w->GetParent()) shown = w->IsWindowVisible();
+  if (!shown) {
+    // The list went (its page was left, its window closed or covered): so does its view.
+    view_->close();
+    return;
+  }
+  view_->SetEntries(node->items, node->curSel);
+}
+
 // Lookups ---------------------------------------------------------------------------------
 
 QWidget* DesktopFrontEnd::Widget(HWND_ID handle) const {
@@ -836,6 +868,12 @@ bool DesktopFrontEnd::FilterKey(QObject* receiver, QKeyEvent* e) {
   vk::fw::KeyEvent k = KeyOf(*e, known);
   CWnd* top = vk::fw::TopmostWindow();
   if (!known || !top) return false;
+  if (k.key == vk::fw::KeyCode::F3 && !k.alt && !k.ctrl && !k.shift) {
+    CWnd* focus = FocusedControl();
+    if (!focus || focus->ControlType() != vk::fw::ControlKind::ListBox) return false;
+    OpenView(focus->m_hWnd);
+    return true;
+  }
   vk::fw::DialogCommand command = vk::fw::DecideDialogKey(k, *top, FocusedControl());
   if (command.kind != vk::fw::DialogCommand::PageStep && command.kind != vk::fw::DialogCommand::PageIndex)
     return false;

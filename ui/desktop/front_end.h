@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ui/desktop/list_view.h"
 #include "ui/desktop/widgets.h"
 #include "ui/mirror/native_front_end.h"
 
@@ -44,6 +45,10 @@ class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
   // A text in a window of its own beside the sheet (the manual page, when no terminal
   // emulator can show it); it stays until the user closes it or the program ends.
   QWidget* ShowText(const std::string& title, const std::string& text);
+  // The full view of list `list` of the topmost window (F3 on a focused list): it
+  // follows the list while it is open and closes when the list goes.
+  ListViewWindow* OpenView(HWND_ID list);
+  ListViewWindow* View() const { return view_; }
 
   // For tests and the start-up: the native widget of a model window, of a control of the
   // topmost window by id, the sheet's window and tab bar, the open message box.
@@ -132,6 +137,9 @@ class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
   bool placePending_ = false;
   int statusHeight_ = 0;
   std::vector<QPointer<QWidget>> texts_;
+  QPointer<ListViewWindow> view_;
+  HWND_ID viewed_ = 0;
+  void RefreshView();
   std::unique_ptr<QObject> keyFilter_;
   std::exception_ptr pending_;
 };

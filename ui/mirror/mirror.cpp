@@ -202,7 +202,9 @@ void Mirror::Visit(const CWnd& w, HWND_ID parent, int index, std::vector<HWND_ID
 
 void Mirror::Sync() {
   std::vector<HWND_ID> seen;
-  for (const CWnd* top : vk::fw::ModalStack()) Visit(*top, 0, 0, seen);
+  // A sheet is on the stack while its first page is made: its window waits for the page.
+  for (const CWnd* top : vk::fw::ModalStack())
+    if (top->IsWindowVisible()) Visit(*top, 0, 0, seen);
   std::unordered_set<HWND_ID> alive(seen.begin(), seen.end());
   // Children were created after their parents: going backwards destroys them first.
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {

@@ -294,7 +294,7 @@ class Painter {
     }
     std::string title = window.GetWindowText().str();
     if (moving) title += " [moving]";
-    else if (active && (vk::fw::WaitCursorCount() > 0 || st_.switchingTo >= 0)) title += " [busy]";
+    else if (active && (vk::fw::WaitCursorCount() > 0 || st_.switchingTo >= 0 || Opening(window))) title += " [busy]";
     int room = row.w - 8;
     int w = TextWidth(title);
     int x = row.x + 4 + std::max(0, (room - w) / 2);
@@ -315,6 +315,13 @@ class Painter {
     Caption(CellRect{w.x, w.y, w.w, 1}, sheet, active, (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0);
     SheetLayout l = SheetCells(sheet);
     Tabs(sheet, w, l, active);
+    if (Opening(sheet)) {
+      // The first page is being made: the frame and the tabs show, the buttons wait for
+      // the sheet's own settings.
+      b_.PopClip();
+      Shadow(w);
+      return;
+    }
     CWnd* focus = active ? ResolveFocus(st_, sheet) : nullptr;
     CPropertyPage* page = sheet.GetActivePage();
     if (Switching(sheet)) {
@@ -332,6 +339,9 @@ class Painter {
     b_.PopClip();
     Shadow(w);
   }
+
+  // A sheet is on the modal stack, not yet shown, while its first page is made.
+  static bool Opening(const CWnd& window) { return window.Kind() == WindowKind::Sheet && !window.IsWindowVisible(); }
 
   bool Switching(const CPropertySheet& sheet) const {
     return st_.switchingTo >= 0 && st_.switchingTo < sheet.GetPageCount() && st_.switchingTo != sheet.GetActiveIndex();

@@ -54,7 +54,12 @@ class TerminalFrontEnd : public vk::fw::FrontEnd {
   void Repaint(CWnd&) override { Draw(); }
   void WaitCursor(int) override { Draw(); }
 
-  void ModalChanged() override { ui_.ModalChanged(); }
+  // A sheet comes onto the stack before its first page does its work: its frame and
+  // the busy mark show from then on.
+  void ModalChanged() override {
+    ui_.ModalChanged();
+    Draw();
+  }
 
   void RunInTerminal(const std::function<void()>& program) {
     terminal_.Leave();

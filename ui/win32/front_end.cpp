@@ -7,6 +7,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/frontend_hooks.h"
 #include "platform/notice.h"
+#include "ui/mirror/list_view.h"
 
 namespace vk::win32ui {
 namespace {
@@ -140,6 +141,11 @@ bool Win32FrontEnd::Key(const vk::fw::KeyEvent& key, Id focusId) {
   CWnd* top = vk::fw::TopmostWindow();
   if (!top || syncing_ || boxOpen_) return false;
   CWnd* focus = vk::fw::OpenWindow(focusId);
+  if (key.key == vk::fw::KeyCode::F3 && !key.alt && !key.ctrl && !key.shift) {
+    if (!focus || focus->ControlType() != ControlKind::ListBox) return false;
+    OpenView(focus->m_hWnd);
+    return true;
+  }
   using Command = vk::fw::DialogCommand;
   Command command = vk::fw::DecideDialogKey(key, *top, focus);
   switch (command.kind) {
@@ -184,6 +190,30 @@ bool Win32FrontEnd::Key(const vk::fw::KeyEvent& key, Id focusId) {
 
 void Win32FrontEnd::After() { Sync(); }
 
+void Win32FrontEnd::OpenView(HWND_ID list) {
+  CWnd* model = vk::fw::OpenWindow(list);
+  if (!model || !mirror_->Find(list)) return;
+  std::string title = vk::mirror::ListViewTitle(*model);
+  viewed_ = list;
+  native_->OpenView(sheet_, title.empty() ? "Vorkane" : title, [this](int index) {
+    if (!Reachable(viewed_)) return;
+    std::string error;
+    vk::fw::Report(vk::fw::Select(IdOf(viewed_), index, error), error);
+    After();
+  });
+  RefreshView();
+}
+
+void Win32FrontEnd::RefreshView() {
+  if (!native_->ViewOpen()) return;
+  const NodeState* node = mirror_->Find(viewed_);
+  bool shown = node && vk::fw::Reachable(viewed_);
+  for (CWnd* w = vk::fw::OpenWindow(viewed_); shown && w; w = w->GetParent()) shown = w->IsWindowVisible();
+  // The list went (its page was left, its window closed or covered): so does its view.
+  if (!shown) native_->CloseView();
+  else native_->SetViewEntries(node->items, node->curSel);
+}
+
 void Win32FrontEnd::Sync() {
   if (syncing_) return;
   syncing_ = true;
@@ -191,6 +221,7 @@ void Win32FrontEnd::Sync() {
   mirror_->Sync();
   native_->Quiet(false);
   syncing_ = false;
+  RefreshView();
 }
 
 bool Win32FrontEnd::Turn(CWnd&) { return native_->Pump(); }

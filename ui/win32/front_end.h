@@ -32,11 +32,15 @@ class Win32FrontEnd : public vk::mirror::NativeFrontEnd {
   bool Key(const vk::fw::KeyEvent& key, Id focus);
   void After();
   void Place(const vk::mirror::NodeState& node);
+  // The full view of a list (F3): follows the list while open, closes when it goes.
+  void OpenView(HWND_ID list);
+  void RefreshView();
 
   std::unique_ptr<Native> native_;
   HWND_ID sheet_ = 0;
   int statusHeight_ = 0;  // the status line below the sheet's layout
   int noticeSink_ = 0;
+  HWND_ID viewed_ = 0;
 };
 
 // Runs `program` (the application) in native windows; returns the exit status.

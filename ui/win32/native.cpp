@@ -5,10 +5,12 @@
 // <windows.h> names MessageBoxW so; ours is meant where Native's is defined.
 #undef MessageBox
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/utf16.h"
+#include "ui/mirror/list_view.h"
 
 namespace vk::win32ui {
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr wchar_t kTopClass[] = L"VorkaneWindow";
 constexpr wchar_t kPageClass[] = L"VorkanePage";
+constexpr wchar_t kViewClass[] = L"VorkaneListView";
 constexpr UINT kRunCommand = WM_APP + 1;  // a system-menu command of the program, deferred
 constexpr DWORD kTopStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
@@ -31,8 +34,19 @@ struct Window {
 
 }  // namespace
 
+// The full view of a list and its controls.
+struct ListView {
+  HWND hwnd = nullptr, list = nullptr, search = nullptr, message = nullptr;
+  HWND owner = nullptr;
+  HFONT font = nullptr;
+  std::vector<std::string> entries;
+  std::function<void(int)> chosen;
+  bool setting = false;
+};
+
 struct Native::Impl {
   std::unordered_map<Id, Window> windows;
+  ListView* view = nullptr;
   std::unordered_map<HWND, Id> ids;
   HFONT font = nullptr;
   HWND tabs = nullptr;
@@ -58,12 +72,13 @@ struct Native::Impl {
 namespace {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 void RegisterClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  INITCOMMONCONTROLSEX common{sizeof common, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&common);
   WNDCLASSEXW top{};
   top.cbSize = sizeof top;
@@ -78,6 +93,10 @@ void RegisterClasses() {
   page.hIcon = nullptr;
   page.lpszClassName = kPageClass;
   RegisterClassExW(&page);
+  WNDCLASSEXW view = top;
+  view.lpfnWndProc = ViewProc;
+  view.lpszClassName = kViewClass;
+  RegisterClassExW(&view);
 }
 
 
@@ -107,6 +126,7 @@ bool KeyOf(const MSG& msg, vk::fw::KeyEvent& k) {
     case VK_LEFT: k.key = KeyCode::Left; return true;
     case VK_RIGHT: k.key = KeyCode::Right; return true;
     case VK_F1: k.key = KeyCode::F1; return true;
+    case VK_F3: k.key = KeyCode::F3; return true;
     default: return false;
   }
 }
@@ -246,6 +266,217 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
+namespace {
+
+constexpr wchar_t kViewHint[] = L"/ or the box searches: Enter (or n) the next, Shift+Enter (or N) the one before; "
+                                 L"Escape closes";
+
+int ViewCurrent(const ListView& v) {
+  return static_cast<int>(SendMessageW(v.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void ViewSelect(ListView& v, int index) {
+  v.setting = true;
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(v.list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  if (index >= 0 && index < static_cast<int>(v.entries.size())) {
+    LVITEMW one{};
+    one.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    one.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(v.list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&one));
+    SendMessageW(v.list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  }
+  v.setting = false;
+}
+
+void ViewChoose(ListView& v, int index) {
+  if (v.chosen) v.chosen(index);
+  else ViewSelect(v, index);
+}
+
+void ViewSearch(ListView& v, int direction) {
+  int length = GetWindowTextLengthW(v.search);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(v.search, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  std::string want = Narrow(text);
+  if (want.empty()) {
+    SetWindowTextW(v.message, L"No search yet: / searches");
+    return;
+  }
+  int found = vk::mirror::FindEntry(v.entries, want, ViewCurrent(v), direction);
+  if (found < 0) {
+    SetWindowTextW(v.message, Widen("Not found: " + want).c_str());
+    return;
+  }
+  SetWindowTextW(v.message, kViewHint);
+  ViewChoose(v, found);
+}
+
+void ViewLayout(ListView& v) {
+  RECT r{};
+  GetClientRect(v.hwnd, &r);
+  int w = r.right, h = r.bottom;
+  int row = 24, gap = 6;
+  int bottom = h - gap - row;  // the message line
+  int controls = bottom - gap - row;
+  MoveWindow(v.list, gap, gap, std::max(0, w - 2 * gap), std::max(0, controls - 2 * gap), TRUE);
+  MoveWindow(v.search, gap, controls, std::max(0, w - 2 * gap), row, TRUE);
+  MoveWindow(v.message, gap, bottom, std::max(0, w - 2 * gap), row, TRUE);
+}
+
+void ViewClose(Native::Impl& impl) {
+  ListView* v = impl.view;
+  if (!v) return;
+  impl.view = nullptr;
+  if (v->owner) EnableWindow(v->owner, TRUE);
+  SetWindowLongPtrW(v->hwnd, GWLP_USERDATA, 0);
+  DestroyWindow(v->hwnd);
+  if (v->owner) SetActiveWindow(v->owner);
+  delete v;
+}
+
+// The view's own keys, before the controls: Escape and F3 close it, "/" goes to the search
+// box, n and N search on and back from the list, Enter and Shift+Enter from the box.
+bool ViewKey(Native::Impl& impl, const MSG& msg) {
+  ListView* v = impl.view;
+  if (!v) return false;
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_F3)) {
+    if (msg.wParam == VK_ESCAPE && msg.hwnd == v->search) {
+      SetFocus(v->list);
+      return true;
+    }
+    ViewClose(impl);
+    return true;
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    if (msg.hwnd == v->search) ViewSearch(*v, shift ? -1 : 1);
+    else if (msg.hwnd == v->list) ViewClose(impl);
+    else return false;
+    return true;
+  }
+  if (msg.message == WM_CHAR && msg.hwnd == v->list) {
+    if (msg.wParam == L'/') {
+      SetFocus(v->search);
+      SendMessageW(v->search, EM_SETSEL, 0, -1);
+      return true;
+    }
+    if (msg.wParam == L'n' || msg.wParam == L'N') {
+      ViewSearch(*v, msg.wParam == L'n' ? 1 : -1);
+      return true;
+    }
+  }
+  if (msg.message == WM_CHAR && msg.hwnd == v->search && msg.wParam == L'\r') return true;
+  return false;
+}
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* impl = reinterpret_cast<Native::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  ListView* v = impl ? impl->view : nullptr;
+  if (!v || v->hwnd != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE: ViewLayout(*v); return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = POINT{360, 200};
+      return 0;
+    }
+    case WM_COMMAND: return 0;  // Enter and Escape come through the keys
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->hwndFrom == v->list && header->code == LVN_ITEMCHANGED && !v->setting) {
+        auto* change = reinterpret_cast<NMLISTVIEW*>(lParam);
+        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+            !(change->uOldState & LVIS_SELECTED) && change->iItem >= 0)
+          ViewChoose(*v, change->iItem);
+        return 0;
+      }
+      break;
+    }
+    case WM_CLOSE: ViewClose(*impl); return 0;
+    default: break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void Native::OpenView(Id owner, const std::string& title, std::function<void(int)> chosen) {
+  CloseView();
+  auto* v = new ListView;
+  v->owner = impl_->HwndOf(owner);
+  v->font = impl_->font;
+  v->chosen = std::move(chosen);
+  impl_->view = v;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  RECT place{100, 100, 0, 0};
+  if (v->owner) GetWindowRect(v->owner, &place);
+  v->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kViewClass, Widen(title).c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left + 24, place.top + 24, 640, 420, v->owner,
+                            nullptr, instance, impl_);
+  v->list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER,
+                            0, 0, 0, 0, v->hwnd, nullptr, instance, nullptr);
+  SendMessageW(v->list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  v->search = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
+                              0, 0, v->hwnd, nullptr, instance, nullptr);
+  v->message = CreateWindowExW(0, L"STATIC", kViewHint, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 0, 0,
+                               0, v->hwnd, nullptr, instance, nullptr);
+  for (HWND c : {v->list, v->search, v->message})
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(v->font), FALSE);
+  ViewLayout(*v);
+  if (v->owner) EnableWindow(v->owner, FALSE);
+  ShowWindow(v->hwnd, SW_SHOW);
+  SetFocus(v->list);
+}
+
+void Native::SetViewEntries(const std::vector<std::string>& entries, int current) {
+  ListView* v = impl_->view;
+  if (!v) return;
+  if (entries != v->entries) {
+    v->setting = true;
+    v->entries = entries;
+    SendMessageW(v->list, LVM_DELETEALLITEMS, 0, 0);
+    while (SendMessageW(v->list, LVM_DELETECOLUMN, 0, 0)) {
+    }
+    int columns = vk::mirror::ListColumnCount(entries);
+    for (int c = 0; c < columns; ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_WIDTH;
+      col.cx = 80;
+      SendMessageW(v->list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    }
+    for (size_t r = 0; r < entries.size(); ++r) {
+      std::vector<std::string> cells = vk::mirror::ListColumns(entries[r]);
+      for (size_t c = 0; c < cells.size(); ++c) {
+        std::wstring text = Widen(cells[c]);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(r);
+        item.iSubItem = static_cast<int>(c);
+        item.pszText = text.data();
+        SendMessageW(v->list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : r,
+                     reinterpret_cast<LPARAM>(&item));
+      }
+    }
+    // Every column as wide as its widest text: the lines are whole, the list scrolls sideways.
+    for (int c = 0; c < columns; ++c) SendMessageW(v->list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), LVSCW_AUTOSIZE);
+    v->setting = false;
+  }
+  ViewSelect(*v, current);
+}
+
+void Native::CloseView() { ViewClose(*impl_); }
+
+bool Native::ViewOpen() const { return impl_->view != nullptr; }
+
 Native::Native(Events events) : events_(std::move(events)), impl_(new Impl) {
   impl_->self = this;
   RegisterClasses();
@@ -257,6 +488,7 @@ Native::Native(Events events) : events_(std::move(events)), impl_(new Impl) {
 }
 
 Native::~Native() {
+  CloseView();
   std::vector<Id> tops;
   for (auto& [id, w] : impl_->windows) {
     if (w.kind == Kind::Sheet || w.kind == Kind::Dialog) tops.push_back(id);
@@ -532,6 +764,13 @@ bool Native::Pump() {
   if (got == 0 || got == -1) return false;
   // The dialog manager has the keys first; what it leaves, the window's own dialog keys.
   HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+  if (impl_->view && top == impl_->view->hwnd) {
+    if (ViewKey(*impl_, msg)) return true;
+    if (IsDialogMessageW(top, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+  }
   vk::fw::KeyEvent key;
   if (top && impl_->IdOf(top) && events_.key && KeyOf(msg, key) && !WantsKey(msg, key) &&
       events_.key(key, impl_->IdOf(GetFocus())))

@@ -91,6 +91,16 @@ class Native {
   // Where the program asks for the text of its model, native changes are not reported.
   void Quiet(bool quiet) { quiet_ = quiet; }
 
+  // The full view of a list: a resizable window over `owner` (which takes no input while
+  // it is open) with the entries in columns, a search box and a line for its hint and
+  // answers; `chosen` hears the entry the user chose in it. One at a time: opening
+  // another closes the first.
+  void OpenView(Id owner, const std::string& title, std::function<void(int)> chosen);
+  // Its entries (when they changed) and the chosen one.
+  void SetViewEntries(const std::vector<std::string>& entries, int current);
+  void CloseView();
+  bool ViewOpen() const;
+
   // The native window of a model window (for tests), as an integer.
   uint64_t Handle(Id id) const;
 
