@@ -167,7 +167,7 @@ std::string DifferenceJson(const Difference& d, const Snapshot& master, const Sn
 }
 
 int UsageError(std::ostream& err, const std::string& reason) {
-  err << "vorkane: " << reason << "\nTry 'vorkane diff --help'.\n";
+  err << "vorkane: " << vk::Printable(reason) << "\nTry 'vorkane diff --help'.\n";
   return 2;
 }
 

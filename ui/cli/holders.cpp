@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "platform/quote.h"
 #include "ui/cli/json.h"
 
 namespace vk::cli {
@@ -23,7 +24,7 @@ const char kHoldersUsage[] =
     "Exit status: 0 when a process holds it, 1 when none does, 2 on an error.\n";
 
 int Usage(std::ostream& err, const std::string& reason) {
-  err << "vorkane: " << reason << "\nTry 'vorkane holders --help'.\n";
+  err << "vorkane: " << vk::Printable(reason) << "\nTry 'vorkane holders --help'.\n";
   return 2;
 }
 
@@ -64,7 +65,7 @@ int Holders(const std::vector<std::string>& args, const CommandHooks& hooks, std
   if (format != "text" && format != "json") return Usage(err, "the format is text or json, not " + format);
   std::string reason;
   if (!hooks.makeHost(scenario, reason)) {
-    err << "vorkane: " << reason << '\n';
+    err << "vorkane: " << vk::Printable(reason) << '\n';
     return 2;
   }
   std::optional<std::vector<HolderReport>> holders = hooks.holders ? hooks.holders(name) : std::nullopt;
@@ -76,7 +77,10 @@ int Holders(const std::vector<std::string>& args, const CommandHooks& hooks, std
     if (format == "json") {
       out << HolderJson(h) << '\n';
     } else {
-      out << h.pid << '\t' << h.owner << '\t' << h.mountNamespace << '\t' << h.commandLine << '\n';
+      // Owners and command lines are any local user's text: no terminal control reaches
+      // the reader.
+      out << h.pid << '\t' << vk::Printable(h.owner) << '\t' << vk::Printable(h.mountNamespace) << '\t'
+          << vk::Printable(h.commandLine) << '\n';
     }
   }
   out.flush();
