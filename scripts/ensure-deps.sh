@@ -37,7 +37,7 @@ tests=(
   xvfb                        # an X server for the window tests
   xdotool                     # X input in the window tests
   x11-utils                   # xdpyinfo: the X server answers
-  imagemagick                 # import, compare, identify: screenshots, the icons' sizes
+  imagemagick                 # import, compare, identify, mogrify: screenshots, the icons' sizes
   desktop-file-utils          # desktop-file-validate, in the desktop install test
   g++-mingw-w64-x86-64-posix  # the Windows build's cross compiler
   googletest                  # GoogleTest's sources, built for Windows

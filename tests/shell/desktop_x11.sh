@@ -7,7 +7,8 @@
 # Arguments: the vorkane binary (in the top of its build folder), the source folder.
 # Needs Xvfb, xdotool, xdpyinfo (x11-utils) and ImageMagick. The X server takes the first
 # free display of $VORKANE_XVFB_DISPLAYS (default 91 92 93). With VORKANE_UPDATE_SCREENSHOT
-# set, the System page's screenshot is written to docs/desktop.png.
+# set, the pages' screenshots are written to docs/desktop-PAGE.png (task, system, config,
+# options, compare) for the README.
 set -u
 . "$(dirname "$0")/lib/skip.sh"
 . "$(dirname "$0")/lib/x11.sh"
@@ -103,7 +104,7 @@ xdotool key Escape
 poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" || fail "Escape did not close the About box"
 
 if [ -n "${VORKANE_UPDATE_SCREENSHOT:-}" ]; then
-  cp "$work/system.png" "$src/docs/desktop.png"
+  keep_screenshots "$work" "$src/docs" desktop "${pages[@]}" || fail "the screenshots could not be written to $src/docs"
 fi
 
 # Alt+F4 ends the program, which stores where its window was.

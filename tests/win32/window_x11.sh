@@ -10,7 +10,9 @@
 # Arguments: the wrapper beside vorkane.exe, the build's Wine prefix, the source folder.
 # The window gets a Wine prefix of its own (beside the build's), so that its desktop
 # process has the X server; its Wine server is ended here. Displays of
-# $VORKANE_WIN32_XVFB_DISPLAYS (default 95 96 97).
+# $VORKANE_WIN32_XVFB_DISPLAYS (default 95 96 97). With VORKANE_UPDATE_SCREENSHOT set, the
+# pages' screenshots are written to docs/windows-PAGE.png (task, system, config, options,
+# compare) for the README.
 set -u
 build=$(dirname "$1")
 src=$3
@@ -148,6 +150,10 @@ for close in Escape Return; do
   poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" ||
     fail "$close did not close the About box opened from the system menu"
 done
+
+if [ -n "${VORKANE_UPDATE_SCREENSHOT:-}" ]; then
+  keep_screenshots "$work" "$src/docs" windows "${pages[@]}" || fail "the screenshots could not be written to $src/docs"
+fi
 
 # Alt+F4 ends the program, which stores where its window was.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 4))

@@ -30,3 +30,16 @@ start_xvfb() {
   done
   return 1
 }
+
+# keep_screenshots FROM TO NAME PAGE...: copies each FROM/PAGE.png to TO/NAME-PAGE.png, made
+# small for the README: without metadata, in a palette of at most 256 colours (a window's
+# flat faces and its text's few shades lose nothing one can see) and compressed hardest.
+keep_screenshots() {
+  local from=$1 to=$2 name=$3 page
+  shift 3
+  for page in "$@"; do
+    cp "$from/$page.png" "$to/$name-$page.png" || return 1
+    mogrify -strip +dither -colors 256 -define png:format=png8 -define png:compression-level=9 \
+      "$to/$name-$page.png" || return 1
+  done
+}
