@@ -16,8 +16,9 @@ namespace vk {
 // between actions passes false.
 std::vector<cli::ModuleReport> ReportModules(SystemServices& host, bool ownAction = true);
 
-// For the terminal's full list view: what the host knows of the module a list entry names
-// (by path, else by file name), in one line; empty when it knows nothing beyond the entry.
+// For the full list views of every front end: what the host knows of the module a list
+// entry names (by path, else by file name), in one line; empty when it knows nothing
+// beyond the entry.
 // `ownNamespace` is left out of the line. The facts are read again after two seconds.
 std::function<std::string(const std::string&)> EntryFacts(SystemServices& host, std::string ownNamespace);
 // The processes that hold the modules of a file name (with ".") or module name.

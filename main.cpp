@@ -1,6 +1,7 @@
 // Picks a host and a front end and runs the application.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -187,6 +188,11 @@ int main(int argc, char** argv) {
 
   vk::VorkaneSession session;
   vk::sim::SimMachine* sim = nullptr;
+#ifdef _WIN32
+  // The full list view of the Windows window names what this machine knows of the chosen
+  // module.
+  std::function<std::string(const std::string&)> describe;
+#endif
   if (!scenario.empty()) {
     std::string error;
     auto machine = vk::sim::SimMachine::Load(scenario, error);
@@ -200,7 +206,8 @@ int main(int argc, char** argv) {
     session.SetListCapacities(ListCapacities(*sim));
   } else {
 #ifdef _WIN32
-    session.AdoptHost(std::make_unique<vk::win32::Win32Machine>());
+    auto& live = session.AdoptHost(std::make_unique<vk::win32::Win32Machine>());
+    describe = vk::EntryFacts(live, std::string());
 #else
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
     live.SetManualPage(ManualPage(live));
@@ -216,7 +223,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     vk::os::ReleaseOwnConsole();
     try {
-      return vk::win32ui::Run([&app] { app.InitInstance(); });
+      return vk::win32ui::Run([&app] { app.InitInstance(); }, describe);
     } catch (const SessionEnded&) {
       return 0;
     }

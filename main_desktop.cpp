@@ -1,6 +1,8 @@
 // vorkane-desktop: picks a host and runs the application in a desktop window.
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "app/session.h"
 #include "app/vorkane_app.h"
+#include "cli_reports.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/manual_page.h"
 #include "hosts/sim/sim_machine.h"
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
   }
 
   vk::VorkaneSession session;
+  vk::mirror::EntryDescriber describe;
   if (!scenario.empty()) {
     std::string error;
     auto machine = vk::sim::SimMachine::Load(scenario, error);
@@ -83,6 +87,10 @@ int main(int argc, char** argv) {
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());
     live.SetManualPage(vk::linuxhost::FindManualPage(live.ProgramPath(), VORKANE_MANUAL_FROM_PROGRAM,
                                                      VORKANE_SOURCE_DIR "/docs/vorkane.1"));
+    // The full list view names what this machine knows of the chosen module.
+    char ns[64] = {};
+    ssize_t n = ::readlink("/proc/self/ns/mnt", ns, sizeof ns - 1);
+    describe = vk::EntryFacts(live, n > 0 ? std::string(ns, static_cast<size_t>(n)) : std::string());
   }
   CVorkaneApp& app = session.StartApp<CVorkaneApp>();
   // The profile is named after the program file; the desktop window is the same program
@@ -95,9 +103,10 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vorkane"));
   QApplication::setDesktopFileName(QStringLiteral("vorkane"));
-  // For the start-up benchmark (bench/desktop): say when the first frame is painted, then
-  // close as the system menu's Close does.
-  auto setUp = [](vk::desktop::DesktopFrontEnd& frontEnd) {
+  auto setUp = [&describe](vk::desktop::DesktopFrontEnd& frontEnd) {
+    frontEnd.describeEntry = describe;
+    // For the start-up benchmark (bench/desktop): say when the first frame is painted, then
+    // close as the system menu's Close does.
     if (!std::getenv("VORKANE_EXIT_AFTER_FIRST_FRAME")) return;
     frontEnd.firstFrame = [] {
       std::fputs("first frame\n", stdout);

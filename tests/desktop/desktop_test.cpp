@@ -516,6 +516,51 @@ TEST_F(DesktopTest, F3ShowsTheFocusedListWholeInColumnsWithSearch) {
   Run();
 }
 
+TEST_F(DesktopTest, TheViewShowsTheFactsOfTheChosenEntryUnderItsTable) {
+  LoadScenario("[Modules]\nKERNEL=C:\\WINDOWS\\SYSTEM\\KRNL386.EXE\nDEEP=C:\\PROGRAMS\\DEEP.DLL\n"
+               "GDI=C:\\WINDOWS\\SYSTEM\\GDI.EXE\n");
+  std::vector<std::string> asked;
+  fe->describeEntry = [&asked](const std::string& entry) -> std::string {
+    asked.push_back(entry);
+    return entry.find("DEEP.DLL") != std::string::npos ? "replaced \u00b7 deep 1.2 \u00b7 1 process" : "";
+  };
+  Do([&] {
+    ClickTab(1);
+    auto* model = Model<CListBox>(1030);
+    int deep = -1;
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (model->ItemText(i).find("DEEP.DLL") != std::string::npos) deep = i;
+    ASSERT_GE(deep, 0);
+    int other = deep == 0 ? 1 : 0;
+    W(1030)->setFocus();
+    QTest::keyClick(W(1030), Qt::Key_F3);
+    desktop::ListViewWindow* view = fe->View();
+    ASSERT_TRUE(view);
+    QTableWidget* table = view->Table();
+    // The host says nothing of the first entry: no line.
+    table->setCurrentCell(other, 0);
+    ASSERT_EQ(model->GetCurSel(), other);
+    EXPECT_FALSE(view->Facts()->isVisible());
+    // The selection moves to an entry it knows: its facts under the table, as plain text.
+    asked.clear();
+    table->setCurrentCell(deep, 0);
+    ASSERT_EQ(model->GetCurSel(), deep);
+    EXPECT_TRUE(view->Facts()->isVisible());
+    EXPECT_EQ(view->Facts()->text().toStdString(), "replaced \u00b7 deep 1.2 \u00b7 1 process");
+    EXPECT_EQ(view->Facts()->textFormat(), Qt::PlainText);
+    EXPECT_GT(view->Facts()->geometry().top(), table->geometry().bottom());
+    // Asked once for the entry, however often the view follows the list meanwhile.
+    fe->Sync();
+    fe->Sync();
+    EXPECT_EQ(asked, std::vector<std::string>{model->ItemText(deep)});
+    // Away again: the line goes.
+    table->setCurrentCell(other, 0);
+    EXPECT_FALSE(view->Facts()->isVisible());
+    QTest::keyClick(table, Qt::Key_Escape);
+  });
+  Run();
+}
+
 TEST_F(DesktopTest, TheViewClosesWhenItsListGoes) {
   Do([&] {
     ASSERT_TRUE(fe->OpenView(Model<CListBox>(1000)->m_hWnd));

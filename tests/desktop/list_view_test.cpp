@@ -34,5 +34,33 @@ TEST(ListView, SearchGoesRoundInEitherDirectionInAnyCase) {
   EXPECT_EQ(FindEntry({}, "x", 0, 1), -1);
 }
 
+TEST(ListView, TheFactsLineFollowsTheChosenEntryAskingOncePerEntry) {
+  std::vector<std::string> asked;
+  EntryFactsLine line([&asked](const std::string& entry) {
+    asked.push_back(entry);
+    return entry == "b" ? std::string() : "of " + entry;
+  });
+  std::vector<std::string> entries = {"a", "b", "a"};
+  EXPECT_TRUE(line.Follow(entries, 0));
+  EXPECT_EQ(line.Text(), "of a");
+  // The same entry text (the list followed again, or another row with the same text): not asked.
+  EXPECT_FALSE(line.Follow(entries, 0));
+  EXPECT_FALSE(line.Follow(entries, 2));
+  // An entry the host knows nothing of: empty.
+  EXPECT_TRUE(line.Follow(entries, 1));
+  EXPECT_EQ(line.Text(), "");
+  // No chosen entry: empty, and the next one is asked again.
+  EXPECT_TRUE(line.Follow(entries, 0));
+  EXPECT_TRUE(line.Follow(entries, -1));
+  EXPECT_EQ(line.Text(), "");
+  EXPECT_FALSE(line.Follow(entries, 3));
+  EXPECT_TRUE(line.Follow(entries, 0));
+  EXPECT_EQ(asked, (std::vector<std::string>{"a", "b", "a", "a"}));
+  // Without a describer: never a line.
+  EntryFactsLine none;
+  EXPECT_FALSE(none.Follow(entries, 0));
+  EXPECT_EQ(none.Text(), "");
+}
+
 }  // namespace
 }  // namespace vk::mirror

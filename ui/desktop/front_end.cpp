@@ -701,7 +701,7 @@ ListViewWindow* DesktopFrontEnd::OpenView(HWND_ID list) {
   if (!model || model->ControlType() != vk::fw::ControlKind::ListBox || !mirror_->Find(list)) return nullptr;
   delete view_.data();
   std::string title = vk::mirror::ListViewTitle(*model);
-  view_ = new ListViewWindow(Qs(title.empty() ? "Vorkane" : title), font_, SheetWindow());
+  view_ = new ListViewWindow(Qs(title.empty() ? "Vorkane" : title), font_, SheetWindow(), describeEntry);
   viewed_ = list;
   view_->chosen = [this](int index) { ListPress(viewed_, index, false, false); };
   RefreshView();

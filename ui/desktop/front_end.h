@@ -67,6 +67,9 @@ class DesktopFrontEnd : public vk::mirror::NativeFrontEnd, public Actions {
   std::function<bool()> idle;
   // Called once when the first frame of the sheet has been painted.
   std::function<void()> firstFrame;
+  // What the host knows of the module a list entry names, for the line under the full
+  // view's table; unset or empty: no line.
+  vk::mirror::EntryDescriber describeEntry;
 
   // Actions
   void Click(HWND_ID control) override;

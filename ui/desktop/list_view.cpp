@@ -21,8 +21,9 @@ QString Qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cas
 
 }  // namespace
 
-ListViewWindow::ListViewWindow(const QString& title, const QFont& font, QWidget* owner)
-    : QWidget(owner, Qt::Window) {
+ListViewWindow::ListViewWindow(const QString& title, const QFont& font, QWidget* owner,
+                               vk::mirror::EntryDescriber describe)
+    : QWidget(owner, Qt::Window), factsLine_(std::move(describe)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
   setWindowTitle(title);
@@ -46,6 +47,10 @@ ListViewWindow::ListViewWindow(const QString& title, const QFont& font, QWidget*
   auto* next = new QPushButton("&Next", this);
   auto* close = new QPushButton("Close", this);
   message_ = new QLabel(this);
+  facts_ = new QLabel(this);
+  facts_->setTextFormat(Qt::PlainText);
+  facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  facts_->hide();
   auto* row = new QHBoxLayout;
   row->addWidget(search_, 1);
   row->addWidget(previous);
@@ -53,6 +58,7 @@ ListViewWindow::ListViewWindow(const QString& title, const QFont& font, QWidget*
   row->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_, 1);
+  layout->addWidget(facts_);
   layout->addLayout(row);
   layout->addWidget(message_);
   connect(previous, &QPushButton::clicked, this, [this] { Search(-1); });
@@ -91,6 +97,10 @@ void ListViewWindow::SetEntries(const std::vector<std::string>& entries, int cur
     table_->scrollToItem(table_->item(current, 0));
   } else {
     table_->clearSelection();
+  }
+  if (factsLine_.Follow(entries_, current)) {
+    facts_->setText(Qs(factsLine_.Text()));
+    facts_->setVisible(!factsLine_.Text().empty());
   }
   setting_ = false;
 }

@@ -1,6 +1,7 @@
 // The full view of a list (F3 on a focused list): a resizable window with the entries in
 // columns and whole (scrolling sideways), a search ("/" or the search box, then n and N,
-// or Enter and Shift+Enter in the box), and the entry chosen in it chosen in the list.
+// or Enter and Shift+Enter in the box), and the entry chosen in it chosen in the list;
+// under the table, what the host knows of the chosen entry's module.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ui/mirror/list_view.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +20,8 @@ namespace vk::desktop {
 
 class ListViewWindow : public QWidget {
  public:
-  ListViewWindow(const QString& title, const QFont& font, QWidget* owner);
+  // `describe` gives the line under the table for the chosen entry (none: no line).
+  ListViewWindow(const QString& title, const QFont& font, QWidget* owner, vk::mirror::EntryDescriber describe = {});
   // Shows `entries` (when they changed) with entry `current` as the chosen one.
   void SetEntries(const std::vector<std::string>& entries, int current);
   // Searches from the chosen entry on (`direction` 1) or back (-1) for the box's text.
@@ -26,6 +30,8 @@ class ListViewWindow : public QWidget {
   QTableWidget* Table() const { return table_; }
   QLineEdit* SearchBox() const { return search_; }
   QLabel* Message() const { return message_; }
+  // The chosen entry's facts; hidden when there are none.
+  QLabel* Facts() const { return facts_; }
   // The user chose entry `index` (a click, the arrows, a search that found it).
   std::function<void(int)> chosen;
 
@@ -38,6 +44,8 @@ class ListViewWindow : public QWidget {
   QTableWidget* table_;
   QLineEdit* search_;
   QLabel* message_;
+  QLabel* facts_;
+  vk::mirror::EntryFactsLine factsLine_;
   std::vector<std::string> entries_;
   bool setting_ = false;
 };

@@ -71,4 +71,20 @@ int FindEntry(const std::vector<std::string>& entries, const std::string& text, 
   return -1;
 }
 
+bool EntryFactsLine::Follow(const std::vector<std::string>& entries, int current) {
+  std::string text;
+  if (describe_ && current >= 0 && static_cast<size_t>(current) < entries.size()) {
+    const std::string& entry = entries[static_cast<size_t>(current)];
+    if (asked_ && entry == entry_) return false;
+    asked_ = true;
+    entry_ = entry;
+    text = describe_(entry);
+  } else {
+    asked_ = false;
+  }
+  if (text == text_) return false;
+  text_ = std::move(text);
+  return true;
+}
+
 }  // namespace vk::mirror

@@ -2,7 +2,9 @@
 // (their text cut at the tabs) and a search that goes round the list.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CWnd;
@@ -24,5 +26,23 @@ int ListColumnCount(const std::vector<std::string>& entries);
 // does or `text` is empty. A `from` outside the list starts before the first entry (after
 // the last one going back).
 int FindEntry(const std::vector<std::string>& entries, const std::string& text, int from, int direction);
+
+// What the host knows of the module a list entry names, in one line; empty for nothing.
+using EntryDescriber = std::function<std::string(const std::string& entry)>;
+
+// The line under the view's table: the facts of the chosen entry. The describer is asked
+// only when the chosen entry's text differs from the one it was last asked about.
+class EntryFactsLine {
+ public:
+  explicit EntryFactsLine(EntryDescriber describe = {}) : describe_(std::move(describe)) {}
+  // Follows entry `current` of `entries` (none when out of range); true when the text changed.
+  bool Follow(const std::vector<std::string>& entries, int current);
+  const std::string& Text() const { return text_; }
+
+ private:
+  EntryDescriber describe_;
+  bool asked_ = false;
+  std::string entry_, text_;
+};
 
 }  // namespace vk::mirror

@@ -195,7 +195,7 @@ void Win32FrontEnd::OpenView(HWND_ID list) {
   if (!model || !mirror_->Find(list)) return;
   std::string title = vk::mirror::ListViewTitle(*model);
   viewed_ = list;
-  native_->OpenView(sheet_, title.empty() ? "Vorkane" : title, [this](int index) {
+  native_->OpenView(sheet_, title.empty() ? "Vorkane" : title, describeEntry, [this](int index) {
     if (!Reachable(viewed_)) return;
     std::string error;
     vk::fw::Report(vk::fw::Select(IdOf(viewed_), index, error), error);
@@ -313,8 +313,9 @@ void Win32FrontEnd::Destroy(HWND_ID handle) {
   if (handle == sheet_) sheet_ = 0;
 }
 
-int Run(const std::function<void()>& program) {
+int Run(const std::function<void()>& program, vk::mirror::EntryDescriber describe) {
   Win32FrontEnd frontEnd;
+  frontEnd.describeEntry = std::move(describe);
   vk::fw::RunAsUser(frontEnd, {}, program);
   return 0;
 }

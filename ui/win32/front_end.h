@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/mirror/list_view.h"
 #include "ui/mirror/native_front_end.h"
 #include "ui/win32/native.h"
 
@@ -24,6 +25,10 @@ class Win32FrontEnd : public vk::mirror::NativeFrontEnd {
   void Create(const vk::mirror::NodeState& node) override;
   void Update(const vk::mirror::NodeState& node, unsigned changes) override;
   void Destroy(HWND_ID handle) override;
+
+  // What the host knows of the module a list entry names, for the line under the full
+  // view's list; unset or empty: no line.
+  vk::mirror::EntryDescriber describeEntry;
 
  private:
   // A turn ends the loop when the session ends (WM_QUIT).
@@ -44,6 +49,7 @@ class Win32FrontEnd : public vk::mirror::NativeFrontEnd {
 };
 
 // Runs `program` (the application) in native windows; returns the exit status.
-int Run(const std::function<void()>& program);
+// `describe`: the full view's line of facts for the chosen entry.
+int Run(const std::function<void()>& program, vk::mirror::EntryDescriber describe = {});
 
 }  // namespace vk::win32ui

@@ -36,11 +36,12 @@ struct Window {
 
 // The full view of a list and its controls.
 struct ListView {
-  HWND hwnd = nullptr, list = nullptr, search = nullptr, message = nullptr;
+  HWND hwnd = nullptr, list = nullptr, facts = nullptr, search = nullptr, message = nullptr;
   HWND owner = nullptr;
   HFONT font = nullptr;
   std::vector<std::string> entries;
   std::function<void(int)> chosen;
+  vk::mirror::EntryFactsLine factsLine;
   bool setting = false;
 };
 
@@ -321,7 +322,11 @@ void ViewLayout(ListView& v) {
   int row = 24, gap = 6;
   int bottom = h - gap - row;  // the message line
   int controls = bottom - gap - row;
-  MoveWindow(v.list, gap, gap, std::max(0, w - 2 * gap), std::max(0, controls - 2 * gap), TRUE);
+  // The chosen entry's facts, under the list, when there are any.
+  int facts = v.factsLine.Text().empty() ? controls : controls - gap - row;
+  MoveWindow(v.list, gap, gap, std::max(0, w - 2 * gap), std::max(0, facts - 2 * gap), TRUE);
+  MoveWindow(v.facts, gap, facts, std::max(0, w - 2 * gap), row, TRUE);
+  ShowWindow(v.facts, v.factsLine.Text().empty() ? SW_HIDE : SW_SHOWNA);
   MoveWindow(v.search, gap, controls, std::max(0, w - 2 * gap), row, TRUE);
   MoveWindow(v.message, gap, bottom, std::max(0, w - 2 * gap), row, TRUE);
 }
@@ -407,9 +412,11 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void Native::OpenView(Id owner, const std::string& title, std::function<void(int)> chosen) {
+void Native::OpenView(Id owner, const std::string& title, vk::mirror::EntryDescriber describe,
+                      std::function<void(int)> chosen) {
   CloseView();
   auto* v = new ListView;
+  v->factsLine = vk::mirror::EntryFactsLine(std::move(describe));
   v->owner = impl_->HwndOf(owner);
   v->font = impl_->font;
   v->chosen = std::move(chosen);
@@ -429,7 +436,9 @@ void Native::OpenView(Id owner, const std::string& title, std::function<void(int
                               0, 0, v->hwnd, nullptr, instance, nullptr);
   v->message = CreateWindowExW(0, L"STATIC", kViewHint, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, 0, 0,
                                0, v->hwnd, nullptr, instance, nullptr);
-  for (HWND c : {v->list, v->search, v->message})
+  v->facts = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOPREFIX | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, 0, 0, 0, 0,
+                             v->hwnd, nullptr, instance, nullptr);
+  for (HWND c : {v->list, v->facts, v->search, v->message})
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(v->font), FALSE);
   ViewLayout(*v);
   if (v->owner) EnableWindow(v->owner, FALSE);
@@ -471,6 +480,10 @@ void Native::SetViewEntries(const std::vector<std::string>& entries, int current
     v->setting = false;
   }
   ViewSelect(*v, current);
+  if (v->factsLine.Follow(entries, current)) {
+    SetWindowTextW(v->facts, Widen(v->factsLine.Text()).c_str());
+    ViewLayout(*v);
+  }
 }
 
 void Native::CloseView() { ViewClose(*impl_); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/framework/keys.h"
+#include "ui/mirror/list_view.h"
 
 namespace vk::win32ui {
 
@@ -93,9 +94,11 @@ class Native {
 
   // The full view of a list: a resizable window over `owner` (which takes no input while
   // it is open) with the entries in columns, a search box and a line for its hint and
-  // answers; `chosen` hears the entry the user chose in it. One at a time: opening
-  // another closes the first.
-  void OpenView(Id owner, const std::string& title, std::function<void(int)> chosen);
+  // answers, and under the list a line of what `describe` says of the chosen entry (none
+  // when it says nothing); `chosen` hears the entry the user chose in it. One at a time:
+  // opening another closes the first.
+  void OpenView(Id owner, const std::string& title, vk::mirror::EntryDescriber describe,
+                std::function<void(int)> chosen);
   // Its entries (when they changed) and the chosen one.
   void SetViewEntries(const std::vector<std::string>& entries, int current);
   void CloseView();
