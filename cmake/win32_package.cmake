@@ -1,3 +1,9 @@
+# The program's resources (ui/win32/vorkane.rc): the version resource's numbers are the
+# project's, and the resource object is remade when the icon or the manifest changes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/ui/win32/vorkane.rc PROPERTIES
+  COMPILE_DEFINITIONS "VORKANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VORKANE_VERSION_MINOR=${PROJECT_VERSION_MINOR};VORKANE_VERSION_PATCH=${PROJECT_VERSION_PATCH}"
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/vorkane.ico;${CMAKE_SOURCE_DIR}/ui/win32/vorkane.manifest")
+
 # The Windows zip: vorkane.exe (stripped) and its manual as text, made from the manual
 # page at build time. Help opens the manual beside the program, so it is made beside the
 # built vorkane.exe too.

@@ -134,6 +134,21 @@ shot simulated task-back
 # The About button by its letter: a second window, closed again with Escape.
 xdotool key alt+a
 poll 50 xdotool search --onlyvisible --name '^About Vorkane$' || fail "Alt+A did not open the About box"
+# Its logo is the picture, not the button's text: the iris's teal and the outline's navy
+# cover a good part of the box.
+about=$(xdotool search --onlyvisible --name '^About Vorkane$' | head -n 1)
+logo_drawn=0 teal=0 navy=0
+for _ in $(seq 50); do
+  sleep 0.2
+  eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/ABOUT_/')"
+  # As text, a line a pixel: "x,y: (red,green,blue) ...".
+  import -window root -crop "${ABOUT_WIDTH}x${ABOUT_HEIGHT}+${ABOUT_X}+${ABOUT_Y}" +repage -depth 8 \
+    "txt:$work/about.txt" 2> /dev/null || continue
+  teal=$(grep -c ': (0,128,128) ' "$work/about.txt")
+  navy=$(grep -c ': (0,0,128) ' "$work/about.txt")
+  if [ "$teal" -gt 1000 ] && [ "$navy" -gt 1000 ]; then logo_drawn=1; break; fi
+done
+[ $logo_drawn = 1 ] || fail "the About box shows no logo ($teal teal and $navy navy pixels)"
 xdotool key Escape
 poll 50 sh -c "! xdotool search --onlyvisible --name '^About Vorkane\$'" || fail "Escape did not close the About box"
 

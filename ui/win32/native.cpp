@@ -11,6 +11,7 @@
 
 #include "platform/utf16.h"
 #include "ui/mirror/list_view.h"
+#include "ui/win32/logo_button.h"
 
 namespace vk::win32ui {
 
@@ -87,7 +88,9 @@ void RegisterClasses() {
   top.hInstance = GetModuleHandleW(nullptr);
   top.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   top.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  top.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  // The program's own icon (vorkane.rc), else the system's.
+  top.hIcon = LoadIconW(top.hInstance, MAKEINTRESOURCEW(1));
+  if (!top.hIcon) top.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   top.lpszClassName = kTopClass;
   RegisterClassExW(&top);
   WNDCLASSEXW page = top;
@@ -213,6 +216,13 @@ class NativeDispatch {
         if (!n.quiet_ && header->hwndFrom == impl.tabs && header->code == TCN_SELCHANGE && ev.tabChosen)
           ev.tabChosen(static_cast<int>(SendMessageW(impl.tabs, TCM_GETCURSEL, 0, 0)));
         return 0;
+      }
+      case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        Window* w = impl.Find(impl.IdOf(item->hwndItem));
+        if (!w || w->kind != Kind::Logo) break;
+        DrawLogoButton(*item);
+        return TRUE;
       }
       case WM_CLOSE:
         if (ev.close) ev.close(self);
@@ -596,7 +606,7 @@ void Native::CreateChild(Id id, Id parentId, Kind kind, int controlId, const std
     case Kind::Combo: cls = L"COMBOBOX"; ws |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; break;
     case Kind::Static: ws |= (style & 0x0F) == SS_RIGHT ? SS_RIGHT : SS_LEFT; break;
     case Kind::Frame: ws |= SS_ETCHEDFRAME; break;
-    case Kind::Logo: cls = L"BUTTON"; ws |= BS_PUSHBUTTON; break;
+    case Kind::Logo: cls = L"BUTTON"; ws |= BS_OWNERDRAW; break;
     default: break;
   }
   HWND hwnd = CreateWindowExW(ex, cls, Widen(text).c_str(), ws, box.x, box.y, box.w, box.h, parent,
