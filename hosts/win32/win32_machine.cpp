@@ -6,6 +6,7 @@
 
 #include "platform/notice.h"
 #include "platform/quote.h"
+#include "platform/version.h"
 
 namespace vk::win32 {
 namespace {
@@ -116,6 +117,16 @@ uint64_t Win32Machine::GetFreeSpace(UINT) { return AvailableMemory(); }
 
 // ---- version resources ----
 
+namespace {
+
+bool SameFixedInfo(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  VS_FIXEDFILEINFO x, y;
+  if (!ParseFixedFileInfo(a.data(), a.size(), x) || !ParseFixedFileInfo(b.data(), b.size(), y)) return false;
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+}  // namespace
+
 const std::vector<uint8_t>* Win32Machine::VersionBlock(const std::string& path, bool again) {
   // The program asks for the size, then for the block of the same file.
   if (!again || path != versionPath_) {
@@ -128,11 +139,11 @@ const std::vector<uint8_t>* Win32Machine::VersionBlock(const std::string& path, 
       const LoadedImage& image = loaded_[at->second];
       versionBlock_ = LoadedVersionBlockOf(image.pid, image.base);
       if (versionBlock_) {
-        // The system's block of the file is the resource as stored, then room of its own:
-        // the loaded resource must be its beginning.
+        // Builds are told apart by the fixed file information (the version numbers, flags
+        // and types): the system's block of a file can take its texts from a language file
+        // beside it, so the rest of the two blocks may differ for one and the same build.
         auto onDisk = FileVersionBlock(path);
-        imageDiffers_[at->second] = !onDisk || onDisk->size() < versionBlock_->size() ||
-                                    !std::equal(versionBlock_->begin(), versionBlock_->end(), onDisk->begin());
+        imageDiffers_[at->second] = !onDisk || !SameFixedInfo(*versionBlock_, *onDisk);
       }
     }
     if (!versionBlock_) versionBlock_ = FileVersionBlock(path);
