@@ -8,6 +8,7 @@
 #include "hosts/linux/elf_build_id.h"
 #include "hosts/linux/linux_machine.h"
 #include "hosts/linux/loaded_image.h"
+#include "hosts/linux/package_memo.h"
 #include "platform/host_details.h"
 #include "platform/util.h"
 
@@ -102,7 +103,7 @@ const PackageIndex* LinuxMachine::PackagesFor(const LoadedFile* e) {
   DpkgDatabase db{admin, key.back() == 'm'};
   db.root = root;
   if (!wanted.empty()) db.only = &wanted;
-  std::shared_ptr<const PackageIndex> index = ReadDpkgIndex(db);
+  std::shared_ptr<const PackageIndex> index = ReadDpkgIndexRemembered(db, PackageMemoPath(env_));
   return packages_.emplace(key, std::move(index)).first->second.get();
 }
 

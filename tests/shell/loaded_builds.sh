@@ -22,7 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" DPKG_ADMINDIR="$work/db"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" DPKG_ADMINDIR="$work/db"
 lib="$work/lib/libvkdemo.so.1"
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -99,6 +99,10 @@ expect package_version "\"${oracle#* }\"" "$before"
 expect build_id "\"$build1\"" "$before"
 expect marks "[]" "$before"
 expect holders 1 "$before"
+# Asked again, the answer comes from the memo of the first run.
+[ -f "$work/cache/vorkane/packages" ] || fail "no package memo was written"
+again=$(record package-version "$ns")
+expect package_version "\"${oracle#* }\"" "$again"
 "$vorkane" snapshot --details build-id > "$work/before.ini" || fail "snapshot failed"
 grep -q "$build1, LIBVKDEMO.SO.1;" "$work/before.ini" || fail "the stored snapshot lacks the build id"
 
@@ -127,6 +131,14 @@ expect detail '"02/03/10"' "$date"
 grep -q "$build1, LIBVKDEMO.SO.1;" "$work/after.ini" || fail "the stored snapshot lost the loaded build"
 "$vorkane" compare "$work/before.ini" "$work/after.ini" --format json > "$work/compare.json"
 grep -q "LIBVKDEMO" "$work/compare.json" && fail "compare reports the library changed: $(grep LIBVKDEMO "$work/compare.json")"
+kill "$sleeper"; wait "$sleeper" 2> /dev/null
+# A process that loads the new build gets the new version: the memo of the old database
+# does not answer for it.
+start_sleeper
+fresh=$(record package-version "$ns")
+expect marks "[]" "$fresh"
+expect build_id "\"$build2\"" "$fresh"
+expect package_version '"2.0-1"' "$fresh"
 kill "$sleeper"; wait "$sleeper" 2> /dev/null
 
 # A process in a mount namespace of its own, with a tmpfs over the library's folder that

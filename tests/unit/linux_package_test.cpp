@@ -2,7 +2,13 @@
 // diversions and paths no package owns.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "hosts/linux/package_index.h"
+#include "hosts/linux/package_memo.h"
 #include "tests/unit/linux_fixtures.h"
 
 namespace vk::linuxhost {
@@ -135,6 +141,116 @@ TEST(PackageRoot, MergedUsrAndDatabaseOfARoot) {
   ASSERT_NE(nullptr, index);
   ASSERT_NE(nullptr, index->Owner("/usr/lib/p.so"));
   EXPECT_EQ("p:all", index->Owner("/usr/lib/p.so")->package);
+}
+
+// The memo of earlier answers: a hit reads nothing of the lists, any change of the
+// database's files is a miss, and a damaged memo is only a miss.
+class PackageMemoTest : public PackageIndexTest {
+ protected:
+  std::unique_ptr<PackageIndex> Remembered() {
+    DpkgDatabase db{db_.path(), true, &wanted_};
+    return ReadDpkgIndexRemembered(db, memo_);
+  }
+  std::string Answers(const PackageIndex& index) {
+    std::string out;
+    for (const std::string& p : wanted_) out += p + "=" + OwnerOf(index, p) + "\n";
+    return out;
+  }
+  std::string Uncached() {
+    DpkgDatabase db{db_.path(), true, &wanted_};
+    return Answers(*ReadDpkgIndex(db));
+  }
+  // Sets a file's or folder's modification time to one no earlier run saw (the clock
+  // that stamps files may not move between two quick writes).
+  void Touch(const std::string& name, long seconds) {
+    struct timespec times[2] = {{seconds, 5}, {seconds, 5}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, (db_ / name).c_str(), times, 0));
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::vector<std::string> wanted_ = {"/usr/lib/x86_64-linux-gnu/libfoo.so.1", "/bin/sh", "/usr/bin/sh.distrib",
+                                      "/etc/shell.conf", "/usr/local/lib/libfoo.so.1"};
+  TempDir cache_;
+  std::string memo_ = cache_ / "vorkane/packages";
+};
+
+TEST_F(PackageMemoTest, AHitAnswersWithoutTheListsAndEqualsTheIndex) {
+  std::string uncached = Uncached();
+  EXPECT_EQ(uncached, Answers(*Remembered()));
+  struct stat st;
+  ASSERT_EQ(0, ::stat(memo_.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  ASSERT_EQ(0, ::stat((cache_ / "vorkane").c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+  // The lists emptied in place (info/ itself unchanged): only the memo still knows.
+  for (const char* list : {"info/libfoo1:amd64.list", "info/shell-a.list", "info/shell-b.list"})
+    std::ofstream(db_ / list, std::ios::binary | std::ios::trunc).flush();
+  auto hit = Remembered();
+  EXPECT_EQ(uncached, Answers(*hit));
+  EXPECT_EQ(wanted_.size(), hit->size());
+  // A path the memo does not know is asked of the database itself.
+  EXPECT_EQ("none", OwnerOf(*hit, "/lib/x86_64-linux-gnu/libfoo.so.1"));
+}
+
+TEST_F(PackageMemoTest, AChangedStatusOrInfoFolderIsAMiss) {
+  EXPECT_EQ("libfoo1:amd64 1.2-3+deb12u1", OwnerOf(*Remembered(), wanted_[0]));
+  // An upgrade: the status file names another version (of the same length).
+  std::string status = kStatus;
+  status.replace(status.find("1.2-3+deb12u1"), 13, "1.2-3+deb12u2");
+  db_.Write("status", status);
+  Touch("status", 3000000);
+  EXPECT_EQ("libfoo1:amd64 1.2-3+deb12u2", OwnerOf(*Remembered(), wanted_[0]));
+  EXPECT_EQ(Uncached(), Answers(*Remembered()));
+  // A package removed: its list leaves info/.
+  ASSERT_EQ(0, ::unlink((db_ / "info/shell-b.list").c_str()));
+  Touch("info", 4000000);
+  EXPECT_EQ("none", OwnerOf(*Remembered(), "/bin/sh"));  // still diverted away from shell-a
+  EXPECT_EQ(Uncached(), Answers(*Remembered()));
+}
+
+TEST_F(PackageMemoTest, ADamagedForeignOrLinkedMemoIsIgnored) {
+  std::string uncached = Uncached();
+  (void)Remembered();
+  std::string text = Contents(memo_);
+  ASSERT_NE(std::string::npos, text.find("libfoo1:amd64\t1.2-3+deb12u1"));
+  std::string lie = text;
+  lie.replace(lie.find("1.2-3+deb12u1"), 13, "6.6.6");
+  struct Case {
+    std::string text;
+    mode_t mode;
+  } cases[] = {
+      {text.substr(0, text.size() / 2), 0600}, {"garbage\n", 0600}, {text + "no tabs\n", 0600},
+      {text + "/x\t\tversion-without-package\n", 0600}, {"", 0600},
+      {lie, 0666},  // writable by others: not to be trusted
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, ::unlink(memo_.c_str()));
+    cache_.Write("vorkane/packages", c.text);
+    ASSERT_EQ(0, ::chmod(memo_.c_str(), c.mode));
+    EXPECT_EQ(uncached, Answers(*Remembered())) << c.text;
+  }
+  // A link in the memo's place is neither read nor written through.
+  TempDir elsewhere;
+  elsewhere.Write("target", lie);
+  ASSERT_EQ(0, ::unlink(memo_.c_str()));
+  ASSERT_EQ(0, ::symlink((elsewhere / "target").c_str(), memo_.c_str()));
+  EXPECT_EQ(uncached, Answers(*Remembered()));
+  EXPECT_EQ(lie, Contents(elsewhere / "target"));
+}
+
+TEST(PackageMemoPath, FromTheCacheFolderOrHome) {
+  testing::FakeEnvironment env;
+  EXPECT_EQ("", PackageMemoPath(env.Make()));
+  env.vars["HOME"] = "/home/u/";
+  EXPECT_EQ("/home/u/.cache/vorkane/packages", PackageMemoPath(env.Make()));
+  env.vars["XDG_CACHE_HOME"] = "relative";
+  EXPECT_EQ("/home/u/.cache/vorkane/packages", PackageMemoPath(env.Make()));
+  env.vars["XDG_CACHE_HOME"] = "/c";
+  EXPECT_EQ("/c/vorkane/packages", PackageMemoPath(env.Make()));
 }
 
 }  // namespace
