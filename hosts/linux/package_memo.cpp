@@ -125,6 +125,7 @@ class MemoIndex : public PackageIndex {
   MemoIndex(Section answers, const DpkgDatabase& db) : answers_(std::move(answers)), db_(db) { db_.only = nullptr; }
 
   const PackageOwner* Owner(std::string_view path) const override {
+    if (!path.starts_with('/')) return nullptr;  // the lists hold absolute paths only
     auto it = answers_.find(std::string(path));
     if (it != answers_.end()) return it->second.owned ? &it->second.owner : nullptr;
     if (!whole_) whole_ = ReadDpkgIndex(db_);
@@ -184,8 +185,10 @@ std::unique_ptr<PackageIndex> ReadDpkgIndexRemembered(const DpkgDatabase& db, co
   for (auto& [s, section] : sections)
     if (s == stamp) known = std::move(section);
   bool all = true;
+  // A path the memo cannot hold is no miss: no package owns a relative one, and one with
+  // a tab or line end in it is asked of the database only when a caller asks for it.
   for (const std::string& p : *db.only)
-    if (!known.count(p)) all = false;
+    if (p.starts_with('/') && Storable(p) && !known.count(p)) all = false;
   if (all) return std::make_unique<MemoIndex>(std::move(known), db);
 
   std::unique_ptr<PackageIndex> index = ReadDpkgIndex(db);

@@ -173,7 +173,7 @@ class PackageMemoTest : public PackageIndexTest {
     return ss.str();
   }
   std::vector<std::string> wanted_ = {"/usr/lib/x86_64-linux-gnu/libfoo.so.1", "/bin/sh", "/usr/bin/sh.distrib",
-                                      "/etc/shell.conf", "/usr/local/lib/libfoo.so.1"};
+                                      "/etc/shell.conf", "/usr/local/lib/libfoo.so.1", ""};
   TempDir cache_;
   std::string memo_ = cache_ / "vorkane/packages";
 };
@@ -191,7 +191,7 @@ TEST_F(PackageMemoTest, AHitAnswersWithoutTheListsAndEqualsTheIndex) {
     std::ofstream(db_ / list, std::ios::binary | std::ios::trunc).flush();
   auto hit = Remembered();
   EXPECT_EQ(uncached, Answers(*hit));
-  EXPECT_EQ(wanted_.size(), hit->size());
+  EXPECT_EQ(wanted_.size() - 1, hit->size());  // all but the empty path
   // A path the memo does not know is asked of the database itself.
   EXPECT_EQ("none", OwnerOf(*hit, "/lib/x86_64-linux-gnu/libfoo.so.1"));
 }
