@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/records.h"
 #include "platform/types.h"
 
 namespace vk::model {
 
-// The order a sorted list control keeps: ASCII letters folded to one case, every other
-// byte compared as unsigned. Negative, zero or positive, as strcmp answers.
-int CompareListOrder(std::string_view a, std::string_view b);
+// The order a sorted list control keeps (platform/records.h).
+using vk::CompareListOrder;
 
 // A loaded module as Memory Files keeps it: the entry the list shows (the lower-cased
 // file name), and the module it was made from.

@@ -2,7 +2,9 @@
 // resource. Plain values, so the rules that read them need nothing but this header.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -52,6 +54,27 @@ namespace vk {
 constexpr std::string_view FileNameOf(std::string_view path, std::string_view separators) {
   size_t at = path.find_last_of(separators);
   return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+// The order a sorted list control keeps, which the pages' records of their lists keep too:
+// ASCII letters folded to one case, every other byte compared as unsigned. Negative, zero
+// or positive, as strcmp answers.
+inline int CompareListOrder(std::string_view a, std::string_view b) {
+  // Equal bytes are equal in any case: skip them eight at a time, and fold only where
+  // the texts first differ.
+  const char* pa = a.data();
+  const char* pb = b.data();
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) i += 8;
+    if (i >= n) break;
+    unsigned char ca = static_cast<unsigned char>(pa[i]), cb = static_cast<unsigned char>(pb[i]);
+    if (ca == cb) continue;
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // What a host can tell about one task beyond the walk's record: which process it is, so

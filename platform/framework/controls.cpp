@@ -7,35 +7,16 @@
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
+#include "platform/records.h"
 
 namespace {
-
-// The list controls' order: a case-insensitive comparison of the whole text, ASCII
-// letters folded and every other byte compared as unsigned.
-int CompareItems(const std::string& a, const std::string& b) {
-  // Equal bytes are equal in any case: skip them eight at a time, and fold only where
-  // the texts first differ.
-  const char* pa = a.data();
-  const char* pb = b.data();
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) i += 8;
-    if (i >= n) break;
-    unsigned char ca = static_cast<unsigned char>(pa[i]), cb = static_cast<unsigned char>(pb[i]);
-    if (ca == cb) continue;
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Sorted insertion point: after every entry that compares equal. The entries are in
 // sorted order, so a binary search finds the same place a scan from the front would.
 size_t SortedPosition(const std::vector<std::string>& items, const std::string& text) {
   return static_cast<size_t>(
       std::upper_bound(items.begin(), items.end(), text,
-                       [](const std::string& t, const std::string& e) { return CompareItems(t, e) < 0; }) -
+                       [](const std::string& t, const std::string& e) { return vk::CompareListOrder(t, e) < 0; }) -
       items.begin());
 }
 
@@ -149,8 +130,8 @@ int CListBox::AddString(const char* text) {
   size_t pos = items_.size();
   // A sorted list goes after every entry that sorts at or before the new one: at the end
   // when its last entry does, as when a fill comes in order.
-  if (Sorted() && !items_.empty() && CompareItems(items_.back().text, t) > 0)
-    pos = items_.UpperBound([&](const Item& i) { return CompareItems(i.text, t) > 0; });
+  if (Sorted() && !items_.empty() && vk::CompareListOrder(items_.back().text, t) > 0)
+    pos = items_.UpperBound([&](const Item& i) { return vk::CompareListOrder(i.text, t) > 0; });
   return InsertAt(pos, std::move(t));
 }
 
@@ -173,7 +154,7 @@ size_t CListBox::AddStrings(std::vector<std::string> texts, int& refusal) {
   std::vector<Item> added;
   added.reserve(texts.size());
   for (std::string& t : texts) added.push_back(Item{std::move(t), false});
-  auto before = [](const Item& a, const Item& b) { return CompareItems(a.text, b.text) < 0; };
+  auto before = [](const Item& a, const Item& b) { return vk::CompareListOrder(a.text, b.text) < 0; };
   if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
   if (added.empty()) return 0;
   if (items_.empty() || !before(added.front(), items_.back())) {
