@@ -97,9 +97,8 @@ int RunCommand(const std::vector<std::string>& args) {
 #ifdef _WIN32
       live = std::make_unique<vk::win32::Win32Machine>();
 #else
-      auto linuxMachine = std::make_unique<vk::linuxhost::LinuxMachine>();
-      linuxMachine->SetManualPage(ManualPage(*linuxMachine));
-      live = std::move(linuxMachine);
+      // No manual page: a command presses no Help, and looking for the page costs its stats.
+      live = std::make_unique<vk::linuxhost::LinuxMachine>();
 #endif
       machine = live.get();
     }

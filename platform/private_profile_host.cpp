@@ -15,11 +15,14 @@ PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(ho
     error_ = "cannot create a private folder for temporary files: " + reason;
     return;
   }
+  // Scratch as well, should anything ever write a file there past the engine's memory.
   ini::MarkScratchFolder(folder_);
+  memory_ = std::make_unique<ini::MemoryFolder>(folder_);
 }
 
 PrivateProfileHost::~PrivateProfileHost() {
   if (folder_.empty()) return;
+  memory_.reset();
   ini::UnmarkScratchFolder(folder_);
   os::RemoveScratchFolder(folder_);
 }

@@ -1,16 +1,21 @@
 // A host in front of another whose bare profile names (the application profile,
 // "vorkane.ini") live in a private folder of its own, made fresh and removed with it;
 // every other service is the other host's. A run on it never reads or writes the user's
-// settings, stored lists or window position, and leaves nothing behind. Its folder is a
-// scratch folder of the profile engine: removed at the end, it is written without
-// flushes to disk.
+// settings, stored lists or window position, and leaves nothing behind. The folder is
+// made on disk, private and empty, but its profiles live in the profile engine's memory
+// (a memory folder): nothing outside the run reads them, and they end with it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/forwarding_host.h"
 
 namespace vk {
+
+namespace ini {
+class MemoryFolder;
+}
 
 class PrivateProfileHost final : public ForwardingHost {
  public:
@@ -28,6 +33,7 @@ class PrivateProfileHost final : public ForwardingHost {
   static std::string Key(const std::string& bareName);
 
   std::string folder_;
+  std::unique_ptr<ini::MemoryFolder> memory_;
   std::string error_;
 };
 

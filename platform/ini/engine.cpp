@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -423,12 +424,6 @@ bool Document::DeleteSection(std::string_view section) {
   return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::string bytes;
-  if (detail::ReadWholeFile(path, bytes) != detail::ReadStatus::kOk) return std::nullopt;
-  return bytes;
-}
-
 std::string GetString(const Document& doc, const char* section, const char* key,
                       const char* defaultValue) {
   if (section == nullptr) return Listing(doc.SectionNames());
@@ -548,7 +543,111 @@ void ForgetParse(const std::string& path) {
   cache.entries.erase(path);
 }
 
+bool IsSeparator(char c) { return c != '\0' && std::strchr(kSeparators, c) != nullptr; }
+
+// The files of the memory folders.
+struct MemoryFile {
+  std::string bytes;
+  std::shared_ptr<const Document> parse;  // of `bytes`, made at the first read after a write
+};
+struct MemoryStore {
+  struct Folder {
+    int mounts = 0;
+    std::map<std::string, MemoryFile> files;  // by name
+  };
+  std::atomic<int> folderCount{0};  // so that a run without memory folders takes no lock
+  // Held for every look at the folders, and for the whole of a read-modify-write: it is
+  // the lock of every file in them.
+  std::mutex mutex;
+  std::map<std::string, Folder> folders;  // by FolderKey
+};
+
+MemoryStore& Memory() {
+  static MemoryStore store;
+  return store;
+}
+
+// Where a path lies among the memory folders (asked with their mutex held).
+struct MemoryPlace {
+  std::map<std::string, MemoryFile>* files = nullptr;  // of its folder; null in none
+  std::string name;    // the file's name in the folder; empty for no file that can be there
+  const char* why = nullptr;  // for an empty name: why it cannot be written
+};
+
+MemoryPlace Locate(MemoryStore& store, const std::string& path) {
+  for (auto& [folder, entry] : store.folders) {
+    if (path.compare(0, folder.size(), folder) != 0) continue;
+    if (path.size() == folder.size()) return {&entry.files, "", "not a regular file"};  // the folder itself
+    if (!IsSeparator(path[folder.size()])) continue;  // a sibling whose name starts alike
+    std::string name = path.substr(folder.size() + 1);
+    if (name.empty()) return {&entry.files, "", std::strerror(EISDIR)};
+    // A folder in memory has no subfolders.
+    if (std::any_of(name.begin(), name.end(), IsSeparator)) return {&entry.files, "", std::strerror(ENOENT)};
+    return {&entry.files, std::move(name), nullptr};
+  }
+  return {};
+}
+
+const Document& ParseOf(MemoryFile& file) {
+  if (!file.parse) file.parse = std::make_shared<const Document>(Document::Parse(file.bytes));
+  return *file.parse;
+}
+
+// The parse of `path` when it lies in a memory folder (an empty document for a file that
+// is not there, `exists` false), null when it lies in none.
+std::shared_ptr<const Document> MemoryParse(const std::string& path, bool& exists) {
+  MemoryStore& store = Memory();
+  if (store.folderCount.load() == 0) return nullptr;
+  std::lock_guard<std::mutex> hold(store.mutex);
+  MemoryPlace place = Locate(store, path);
+  if (!place.files) return nullptr;
+  auto it = place.name.empty() ? place.files->end() : place.files->find(place.name);
+  exists = it != place.files->end();
+  if (!exists) return std::make_shared<const Document>();
+  ParseOf(it->second);
+  return it->second.parse;
+}
+
+// Applies a write to the document of a file: the reason when the file must not be
+// rewritten, else nullptr, with `changed` telling whether the document changed.
+const char* ApplyWrite(Document& doc, const char* section, const char* key, const char* value,
+                       const std::string& newline, bool& changed) {
+  changed = false;
+  if (const char* why = doc.WhyNotRewritable()) return why;
+  doc.SetDefaultNewLine(newline);
+  if (key == nullptr) {
+    changed = doc.DeleteSection(section);
+  } else if (value == nullptr) {
+    changed = doc.DeleteKey(section, key);
+  } else {
+    changed = doc.Set(section, key, value);
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+MemoryFolder::MemoryFolder(std::string path) : path_(std::move(path)) {
+  MemoryStore& store = Memory();
+  std::lock_guard<std::mutex> hold(store.mutex);
+  if (store.folders[FolderKey(path_)].mounts++ == 0) ++store.folderCount;
+}
+
+MemoryFolder::~MemoryFolder() {
+  MemoryStore& store = Memory();
+  std::lock_guard<std::mutex> hold(store.mutex);
+  auto it = store.folders.find(FolderKey(path_));
+  if (it == store.folders.end() || --it->second.mounts > 0) return;
+  store.folders.erase(it);
+  --store.folderCount;
+}
+
+bool InMemory(const std::string& path) {
+  MemoryStore& store = Memory();
+  if (store.folderCount.load() == 0) return false;
+  std::lock_guard<std::mutex> hold(store.mutex);
+  return Locate(store, path).files != nullptr;
+}
 
 void SetLockWait(std::chrono::milliseconds wait) { lockWaitMs = wait.count(); }
 
@@ -577,13 +676,15 @@ std::string GetString(const std::string& path, const char* section, const char* 
                       const char* defaultValue) {
   // No lock: writers replace the file by rename, so a read sees one whole version.
   bool exists = false;
-  auto doc = ParsedFile(path, exists);
+  auto doc = MemoryParse(path, exists);
+  if (!doc) doc = ParsedFile(path, exists);
   return GetString(*doc, section, key, defaultValue);
 }
 
 int32_t GetInt(const std::string& path, const char* section, const char* key, int32_t defaultValue) {
   bool exists = false;
-  auto doc = ParsedFile(path, exists);
+  auto doc = MemoryParse(path, exists);
+  if (!doc) doc = ParsedFile(path, exists);
   if (!exists) return defaultValue;
   return GetInt(*doc, section, key, defaultValue);
 }
@@ -600,6 +701,26 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   if (section == nullptr) return fail("no section given");
   if (key != nullptr && value != nullptr) {
     if (const char* why = WhyUnwritable(section, key)) return fail(why);
+  }
+  if (Memory().folderCount.load() > 0) {
+    MemoryStore& store = Memory();
+    std::lock_guard<std::mutex> hold(store.mutex);
+    MemoryPlace place = Locate(store, path);
+    if (place.files) {
+      if (place.name.empty()) return fail(place.why);
+      auto it = place.files->find(place.name);
+      MemoryFile* file = it == place.files->end() ? nullptr : &it->second;
+      if (file && key != nullptr && value != nullptr && DocumentAccess::Holds(ParseOf(*file), section, key, value))
+        return true;
+      Document doc = Document::Parse(file ? std::string_view(file->bytes) : std::string_view());
+      bool changed = false;
+      if (const char* why = ApplyWrite(doc, section, key, value, newline, changed)) return fail(why);
+      if (!changed) return true;  // as on disk: deleting from a missing file makes none
+      MemoryFile& written = (*place.files)[place.name];
+      written.bytes = doc.Serialize();
+      written.parse.reset();
+      return true;
+    }
   }
   std::string reason;
   auto target = detail::ResolveWriteTarget(path, reason);
@@ -623,16 +744,8 @@ bool WriteString(const std::string& path, const char* section, const char* key,
     if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
 
     Document doc = Document::Adopt(std::move(old));
-    if (const char* why = doc.WhyNotRewritable()) return fail(why);
-    doc.SetDefaultNewLine(newline);
-    bool changed;
-    if (key == nullptr) {
-      changed = doc.DeleteSection(section);
-    } else if (value == nullptr) {
-      changed = doc.DeleteKey(section, key);
-    } else {
-      changed = doc.Set(section, key, value);
-    }
+    bool changed = false;
+    if (const char* why = ApplyWrite(doc, section, key, value, newline, changed)) return fail(why);
     if (!changed) return true;  // nothing to do (for a missing file: nothing to delete)
     updated = doc.Serialize();
   }
@@ -655,6 +768,42 @@ bool ReplaceWholeFile(const std::string& target, std::string_view content, std::
   if (detail::ReplaceFile(target, content)) return true;
   reason = errno == 0 ? "cannot be replaced" : std::strerror(errno);
   return false;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  if (Memory().folderCount.load() > 0) {
+    MemoryStore& store = Memory();
+    std::lock_guard<std::mutex> hold(store.mutex);
+    MemoryPlace place = Locate(store, path);
+    if (place.files) {
+      auto it = place.name.empty() ? place.files->end() : place.files->find(place.name);
+      if (it == place.files->end()) return std::nullopt;
+      return it->second.bytes;
+    }
+  }
+  std::string bytes;
+  if (detail::ReadWholeFile(path, bytes) != detail::ReadStatus::kOk) return std::nullopt;
+  return bytes;
+}
+
+bool OverwriteFile(const std::string& path, std::string_view text) {
+  if (Memory().folderCount.load() > 0) {
+    MemoryStore& store = Memory();
+    std::lock_guard<std::mutex> hold(store.mutex);
+    MemoryPlace place = Locate(store, path);
+    if (place.files) {
+      if (place.name.empty()) return false;
+      MemoryFile& file = (*place.files)[place.name];
+      file.bytes.assign(text);
+      file.parse.reset();
+      return true;
+    }
+  }
+  ForgetParse(path);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  return static_cast<bool>(file);
 }
 
 }  // namespace vk::ini

@@ -136,6 +136,36 @@ void UnmarkScratchFolder(const std::string& folder);
 // Whether a write of `path` skips the flushes (it lies in or below a marked folder).
 bool IsScratch(const std::string& path);
 
+// A folder whose profiles this process keeps in memory instead of on disk, for files that
+// end with the run and that nothing outside the process reads (the commands' private
+// profile). Within the process the files in it behave as files of a folder on disk that
+// no one else uses: GetString, GetInt, WriteString and ReadFile read and write them with
+// the same results, a missing file reads as missing, a reader sees every write at once,
+// and a read-modify-write is exclusive, so two threads writing different keys lose
+// neither. Only files directly in the folder exist (a path below it reads as missing and
+// is not written, as in a folder with no subfolders); nothing in it is flushed, linked or
+// seen by another process, and its files go with it. `path` names the folder: make it a
+// folder of this run's own on disk (an empty private one, say), so that no file another
+// program writes there can be hidden by it.
+class MemoryFolder {
+ public:
+  explicit MemoryFolder(std::string path);
+  ~MemoryFolder();
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+// Whether `path` is in or below a memory folder.
+bool InMemory(const std::string& path);
+
+// Writes `text` over the file at `path`, creating it, in one plain write that is neither
+// locked nor atomic (a profile the program fills whole for itself); in a memory folder,
+// in memory. False when it cannot be written.
+bool OverwriteFile(const std::string& path, std::string_view text);
+
 // Writing: value == nullptr deletes the key, key == nullptr deletes the section.
 // A value is written only under names WhyUnwritable accepts; otherwise nothing is
 // written and the reason is given. Creates the file (not its folder). Crash-safe (temporary file in the same folder,
@@ -162,7 +192,7 @@ std::optional<std::string> WriteTargetOf(const std::string& path, std::string& r
 // mid-write left beside it go first. False with the reason in a few words.
 bool ReplaceWholeFile(const std::string& target, std::string_view content, std::string& reason);
 
-// Reads a whole file; nullopt when it cannot be read.
+// Reads a whole file (of a memory folder too); nullopt when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path);
 
 }  // namespace vk::ini

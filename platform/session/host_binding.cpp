@@ -1,6 +1,5 @@
 #include "platform/session/host_binding.h"
 
-#include <fstream>
 #include <memory>
 
 #include "platform/framework/host_access.h"
@@ -54,9 +53,7 @@ class EngineProfiles : public ProfileAccess {
   }
 
   bool WriteFile(const char* fileName, const std::string& text) override {
-    std::ofstream file(System().ResolveProfilePath(NameOf(fileName), true), std::ios::binary | std::ios::trunc);
-    file << text;
-    return static_cast<bool>(file);
+    return ini::OverwriteFile(System().ResolveProfilePath(NameOf(fileName), true), text);
   }
 
  private:

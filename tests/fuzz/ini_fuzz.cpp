@@ -1,6 +1,7 @@
 // The profile engine on any bytes: a parse gives the file back byte for byte, every read
 // answers, and a write under names the writer accepts reads back as written without
-// disturbing the sections already there.
+// disturbing the sections already there. A file of a memory folder reads and writes as
+// the document does.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -59,6 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)vk::ini::GetInt(doc, section.c_str(), key.c_str(), 7);
   (void)doc.All();
 
+  // The same file in a memory folder, read and later written through the engine's calls.
+  static vk::ini::MemoryFolder memory("/nonexistent/vorkane-fuzz-memory");
+  const std::string path = memory.Path() + "/fuzz.ini";
+  FUZZ_CHECK(vk::ini::OverwriteFile(path, file));
+  FUZZ_CHECK(vk::ini::ReadFile(path) == file);
+  FUZZ_CHECK(vk::ini::GetString(path, section.c_str(), key.c_str(), value.c_str()) ==
+             vk::ini::GetString(doc, section.c_str(), key.c_str(), value.c_str()));
+  FUZZ_CHECK(vk::ini::GetString(path, section.c_str(), nullptr, "") == vk::ini::GetString(doc, section.c_str(), nullptr, ""));
+  FUZZ_CHECK(vk::ini::GetInt(path, section.c_str(), key.c_str(), 7) == vk::ini::GetInt(doc, section.c_str(), key.c_str(), 7));
+  // C strings end at a NUL: the calls on a path see names without what follows one.
+  const bool plain = section.find('\0') == std::string::npos && key.find('\0') == std::string::npos &&
+                     value.find('\0') == std::string::npos;
+  bool stored = false;
+  if (plain) {
+    std::string error;
+    stored = vk::ini::WriteString(path, section.c_str(), op == 2 ? nullptr : key.c_str(),
+                                  op == 0 ? value.c_str() : nullptr, "\n", &error);
+    // Refused only for what a write refuses on disk too.
+    FUZZ_CHECK(stored || doc.WhyNotRewritable() != nullptr || (op == 0 && vk::ini::WhyUnwritable(section, key)));
+  }
+
   const std::vector<std::string> sectionsBefore = doc.SectionNames();
   if (op == 0) {
     if (vk::ini::WhyUnwritable(section, key) != nullptr) return 0;  // the writer refuses these
@@ -81,5 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What a write produced parses back to itself.
   const std::string written = doc.Serialize();
   FUZZ_CHECK(vk::ini::Document::Parse(written).Serialize() == written);
+  // The memory folder's file holds what the document's write gave.
+  if (stored && doc.WhyNotRewritable() == nullptr) FUZZ_CHECK(vk::ini::ReadFile(path) == written);
   return 0;
 }

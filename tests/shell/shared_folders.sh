@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the commands do in folders that other users share, and what they leave behind:
 # snapshot -o refuses a link that another user planted in a sticky world-writable folder;
-# the private profile folder is made private in one step and everything made in it is
-# private too, whatever the umask; temporaries of killed runs beside a -o file are
+# the private profile folder is made private in one step, whatever the umask, and stays
+# empty (the profile in it is kept in memory); temporaries of killed runs beside a -o file are
 # removed (only one's own, only dead ones); SIGTERM, SIGINT and SIGHUP remove the
 # temporary folders; names that name no file are refused with the true reason. Another user's part is played with setpriv, as root only.
 #   $1 the vorkane binary, $2 the source folder.
@@ -54,16 +54,16 @@ start_blocked() {
   sleep 0.2
 }
 
-# The private folder and everything in it, under umask 0000.
+# The private folder under umask 0000, once the run has written its profile: private,
+# and empty, as the profile lives in memory.
 start_blocked 0000
 folder=$(find "$work/tmp" -maxdepth 1 -name 'vorkane-*' ! -name 'vorkane-sim-*')
 if [ -z "$folder" ]; then
   echo "FAIL: no private folder in $work/tmp: $(ls -la "$work/tmp")"; fail=1
 else
   [ "$(stat -c %a "$folder")" = 700 ] || { echo "FAIL: the private folder is $(stat -c %a "$folder")"; fail=1; }
-  open=$(find "$folder" -mindepth 1 \( -perm /077 -o ! -user "$(id -u)" -o ! -type f \) -printf '%m %u %p\n')
-  [ -z "$(find "$folder" -mindepth 1)" ] && { echo "FAIL: nothing made in the private folder"; fail=1; }
-  [ -z "$open" ] || { echo "FAIL: open to others in the private folder:"; echo "$open"; fail=1; }
+  made=$(find "$folder" -mindepth 1 -printf '%m %u %p\n')
+  [ -z "$made" ] || { echo "FAIL: made on disk in the private folder:"; echo "$made"; fail=1; }
 fi
 cat "$work/pipe" > /dev/null
 wait "$blocked"

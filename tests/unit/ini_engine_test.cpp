@@ -730,6 +730,119 @@ TEST_F(IniEngineTest, RewritingTheSameValueWritesNothing) {
   EXPECT_EQ(Bytes(), "[S]\nk=v\nind=x\n");
 }
 
+// ---------------------------------------------------------------- a folder kept in memory
+
+TEST_F(IniEngineTest, MemoryFolderReadsAndWritesAsOnDiskButKeepsNothingThere) {
+  // A file on disk in the folder's place stays unseen while the folder lives.
+  Put("[S]\nk=on disk\n");
+  {
+    MemoryFolder memory(dir_);
+    EXPECT_TRUE(InMemory(path_));
+    EXPECT_EQ(GetString(path_, "S", "k", "none"), "none");
+    EXPECT_FALSE(ReadFile(path_).has_value());
+
+    ASSERT_TRUE(WriteString(path_, "Options", "Confirm", "1", "\r\n"));
+    ASSERT_TRUE(WriteString(path_, "Options", "Display", " 2x", "\n"));  // the file's line end stays
+    ASSERT_TRUE(WriteString(path_, "Master", "List", "a\nb;", "\n"));
+    EXPECT_EQ(ReadFile(path_).value_or("<missing>"),
+              "[Options]\r\nConfirm=1\r\nDisplay= 2x\r\n[Master]\r\nList=a b;\r\n");
+    EXPECT_EQ(GetInt(path_, "options", "DISPLAY", 9), 2);
+    EXPECT_EQ(GetString(path_, nullptr, nullptr, ""), "Options\0Master\0"s);
+    EXPECT_EQ(GetString(path_, "Options", nullptr, ""), "Confirm\0Display\0"s);
+    // What a write refuses on disk it refuses here.
+    std::string error;
+    EXPECT_FALSE(WriteString(path_, "S", "a=b", "v", "\n", &error));
+    EXPECT_EQ(error, "the key name holds \"=\"");
+    // Deleting.
+    ASSERT_TRUE(WriteString(path_, "Options", "Display", nullptr, "\n"));
+    ASSERT_TRUE(WriteString(path_, "Master", nullptr, nullptr, "\n"));
+    EXPECT_EQ(ReadFile(path_).value_or("<missing>"), "[Options]\r\nConfirm=1\r\n");
+    // A whole file, as the program fills one for itself.
+    ASSERT_TRUE(OverwriteFile(dir_ + "/copy.ini", "[Slave]\nList=x;\n"));
+    EXPECT_EQ(GetString(dir_ + "/copy.ini", "Slave", "List", ""), "x;");
+    // Nothing reached the disk: the file there is the old one, and there is no other.
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"test.ini"});
+  }
+  // The files went with the folder; the disk's file is seen again.
+  EXPECT_FALSE(InMemory(path_));
+  EXPECT_EQ(GetString(path_, "S", "k", "none"), "on disk");
+  EXPECT_FALSE(ReadFile(dir_ + "/copy.ini").has_value());
+}
+
+TEST_F(IniEngineTest, MemoryFolderMissingFilesAndPathsNoFileCanHave) {
+  MemoryFolder memory(dir_);
+  const std::string missing = dir_ + "/missing.ini";
+  EXPECT_EQ(GetString(missing, "S", "k", "def "), "def");
+  EXPECT_EQ(GetString(missing, nullptr, nullptr, "def"), "");
+  EXPECT_EQ(GetString(missing, "S", nullptr, "def"), "");
+  EXPECT_EQ(GetInt(missing, "S", "k", 42), 42);
+  EXPECT_FALSE(ReadFile(missing).has_value());
+  // Deleting from a missing file makes none.
+  EXPECT_TRUE(WriteString(missing, "S", "k", nullptr, "\n"));
+  EXPECT_TRUE(WriteString(missing, "S", nullptr, nullptr, "\n"));
+  EXPECT_FALSE(ReadFile(missing).has_value());
+  // A folder in memory has no subfolders, and a name ending in a separator names a folder:
+  // the errors of such paths on disk.
+  struct Case {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir_ + "/sub/x.ini", "No such file or directory"},
+      {dir_ + "/", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(WriteString(c.path, "S", "k", "v", "\n", &error)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_FALSE(OverwriteFile(c.path, "x")) << c.path;
+    EXPECT_EQ(GetString(c.path, "S", "k", "def"), "def") << c.path;
+    EXPECT_FALSE(ReadFile(c.path).has_value()) << c.path;
+  }
+  // A sibling folder whose name starts alike is on disk.
+  EXPECT_FALSE(InMemory(dir_ + "2/x.ini"));
+  EXPECT_FALSE(InMemory(dir_ + ".ini"));
+  EXPECT_TRUE(DirEntries().empty());
+}
+
+TEST_F(IniEngineTest, MemoryFolderReaderSeesEveryWriteAtOnce) {
+  MemoryFolder memory(dir_);
+  ASSERT_TRUE(WriteString(path_, "S", "k", "1", "\n"));
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "1");  // parsed and kept
+  ASSERT_TRUE(WriteString(path_, "S", "k", "2", "\n"));
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "2");
+  EXPECT_EQ(GetInt(path_, "S", "k", 0), 2);
+  ASSERT_TRUE(OverwriteFile(path_, "[S]\nk=3\n"));
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "3");
+  // Rewriting the value there writes nothing, in the writer's form otherwise.
+  ASSERT_TRUE(OverwriteFile(path_, "[S]\n k = 3\n"));
+  EXPECT_TRUE(WriteString(path_, "S", "k", "3", "\n"));
+  EXPECT_EQ(ReadFile(path_).value_or(""), "[S]\nk=3\n");
+  // Two folders, two sets of files.
+  const std::string other = dir_ + "-other";
+  MemoryFolder second(other);
+  ASSERT_TRUE(WriteString(other + "/test.ini", "S", "k", "4", "\n"));
+  EXPECT_EQ(GetString(path_, "S", "k", ""), "3");
+  EXPECT_EQ(GetString(other + "/test.ini", "S", "k", ""), "4");
+}
+
+TEST_F(IniEngineTest, MemoryFolderTwoThreadsWritingLoseNoKey) {
+  MemoryFolder memory(dir_);
+  constexpr int kKeys = 200;
+  auto writer = [this](const std::string& prefix) {
+    for (int i = 0; i < kKeys; ++i)
+      EXPECT_TRUE(WriteString(path_, "S", (prefix + std::to_string(i)).c_str(), std::to_string(i).c_str(), "\n"));
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  int lost = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    lost += GetInt(path_, "S", ("a" + std::to_string(i)).c_str(), -1) != i;
+    lost += GetInt(path_, "S", ("b" + std::to_string(i)).c_str(), -1) != i;
+  }
+  EXPECT_EQ(lost, 0);
+}
+
 TEST(IniEngineDocument, RoundTripsBytesExactly) {
   const std::string inputs[] = {
       "",

@@ -1,5 +1,6 @@
 // Which profile writes skip the flushes to disk: only those in the throwaway folders (the
-// commands' private profile, a simulated machine's own drives), never the user's files.
+// commands' private profile, a simulated machine's own drives), never the user's files;
+// and the commands' private profile, which is kept in memory.
 #include <filesystem>
 #include <string>
 
@@ -50,10 +51,18 @@ TEST(ScratchFolders, PrivateProfileOfTheCommandsAndTheMachinesOwnDrives) {
     ASSERT_TRUE(host.Ok(error)) << error;
     privateProfile = host.ResolveProfilePath("vorkane.ini", true);
     EXPECT_TRUE(vk::ini::IsScratch(privateProfile)) << privateProfile;
+    // Its files are kept in memory, and nothing of them reaches the folder on disk.
+    EXPECT_TRUE(vk::ini::InMemory(privateProfile)) << privateProfile;
+    ASSERT_TRUE(vk::ini::WriteString(privateProfile, "Options", "Confirm", "1", "\n"));
+    EXPECT_EQ(vk::ini::GetInt(privateProfile, "Options", "Confirm", 0), 1);
+    const auto folder = vk::os::PathOf(privateProfile).parent_path();
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
     // A file the user named lies outside the private folder: it keeps its flushes.
     EXPECT_FALSE(vk::ini::IsScratch(userFile));
   }
   EXPECT_FALSE(vk::ini::IsScratch(privateProfile));
+  EXPECT_FALSE(vk::ini::InMemory(privateProfile));
   machine.reset();
   EXPECT_FALSE(vk::ini::IsScratch(machineProfile));
 
