@@ -104,7 +104,7 @@ int RunCommand(const std::vector<std::string>& args) {
     }
     if (!machine) return false;
     host = std::make_unique<vk::PrivateProfileHost>(*machine);
-    return host->Ok(error);
+    return true;
   };
   hooks.moduleReports = [&] { return vk::ReportModules(*host); };
   hooks.holders = [&](const std::string& name) { return vk::ReportHolders(*host, name); };

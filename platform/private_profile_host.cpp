@@ -1,36 +1,26 @@
 #include "platform/private_profile_host.h"
 
+#include <atomic>
+
 #include "platform/ini/engine.h"
-#include "platform/os_paths.h"
 
 namespace vk {
+namespace {
 
-PrivateProfileHost::PrivateProfileHost(SystemServices& host) : ForwardingHost(host) {
-  // Made private in one step (mkdtemp: mode 0700 from the start), so no other user can
-  // ever place a file or a link in it, not even in a folder for temporary files that
-  // everyone shares.
-  std::string reason;
-  folder_ = os::MakeScratchFolder("vorkane-", reason);
-  if (folder_.empty()) {
-    error_ = "cannot create a private folder for temporary files: " + reason;
-    return;
-  }
-  // Scratch as well, should anything ever write a file there past the engine's memory.
-  ini::MarkScratchFolder(folder_);
-  memory_ = std::make_unique<ini::MemoryFolder>(folder_);
+// A name for the folder that no folder on disk can have: /dev/null is no folder, so
+// nothing ever lies below it. No file on disk can be hidden by the memory folder, and no
+// file of it can reach the disk. One name for each host of the run.
+std::string MemoryFolderName() {
+  static std::atomic<unsigned> count{0};
+  return "/dev/null/vorkane-profile-" + std::to_string(++count);
 }
 
-PrivateProfileHost::~PrivateProfileHost() {
-  if (folder_.empty()) return;
-  memory_.reset();
-  ini::UnmarkScratchFolder(folder_);
-  os::RemoveScratchFolder(folder_);
-}
+}  // namespace
 
-bool PrivateProfileHost::Ok(std::string& error) const {
-  error = error_;
-  return error_.empty();
-}
+PrivateProfileHost::PrivateProfileHost(SystemServices& host)
+    : ForwardingHost(host), folder_(MemoryFolderName()), memory_(std::make_unique<ini::MemoryFolder>(folder_)) {}
+
+PrivateProfileHost::~PrivateProfileHost() = default;
 
 std::string PrivateProfileHost::Key(const std::string& bareName) {
   // Bare profile names are found case-insensitively, so "VORKANE.INI" and "vorkane.ini"
@@ -43,7 +33,7 @@ std::string PrivateProfileHost::Key(const std::string& bareName) {
 
 std::string PrivateProfileHost::ResolveProfilePath(const std::string& name, bool forWrite) {
   bool bare = !name.empty() && name.find_first_of("/\\:") == std::string::npos;
-  if (!bare || folder_.empty()) return Inner().ResolveProfilePath(name, forWrite);
+  if (!bare) return Inner().ResolveProfilePath(name, forWrite);
   return folder_ + "/" + Key(name);
 }
 

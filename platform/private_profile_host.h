@@ -1,9 +1,9 @@
 // A host in front of another whose bare profile names (the application profile,
-// "vorkane.ini") live in a private folder of its own, made fresh and removed with it;
-// every other service is the other host's. A run on it never reads or writes the user's
-// settings, stored lists or window position, and leaves nothing behind. The folder is
-// made on disk, private and empty, but its profiles live in the profile engine's memory
-// (a memory folder): nothing outside the run reads them, and they end with it.
+// "vorkane.ini") live in a private folder of its own, fresh and gone with it; every other
+// service is the other host's. A run on it never reads or writes the user's settings,
+// stored lists or window position, and leaves nothing behind. The folder is one of the
+// profile engine's memory folders, never on disk: nothing outside the run reads its
+// profiles, no one else can reach them, and they end with the host.
 #pragma once
 
 #include <memory>
@@ -19,13 +19,11 @@ class MemoryFolder;
 
 class PrivateProfileHost final : public ForwardingHost {
  public:
-  // Makes a fresh private folder; Ok() is false (with a reason) when that fails.
+  // With a fresh, empty private folder.
   explicit PrivateProfileHost(SystemServices& host);
   ~PrivateProfileHost() override;
   PrivateProfileHost(const PrivateProfileHost&) = delete;
   PrivateProfileHost& operator=(const PrivateProfileHost&) = delete;
-
-  bool Ok(std::string& error) const;
 
   std::string ResolveProfilePath(const std::string& name, bool forWrite) override;
 
@@ -34,7 +32,6 @@ class PrivateProfileHost final : public ForwardingHost {
 
   std::string folder_;
   std::unique_ptr<ini::MemoryFolder> memory_;
-  std::string error_;
 };
 
 }  // namespace vk

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the commands do in folders that other users share, and what they leave behind:
 # snapshot -o refuses a link that another user planted in a sticky world-writable folder;
-# the private profile folder is made private in one step, whatever the umask, and stays
-# empty (the profile in it is kept in memory); temporaries of killed runs beside a -o file are
+# the private profile is kept in memory, so no folder of it is made on disk, whatever the
+# umask; temporaries of killed runs beside a -o file are
 # removed (only one's own, only dead ones); SIGTERM, SIGINT and SIGHUP remove the
 # temporary folders; names that name no file are refused with the true reason. Another user's part is played with setpriv, as root only.
 #   $1 the vorkane binary, $2 the source folder.
@@ -41,7 +41,7 @@ if [ $root = 1 ]; then
     { echo "FAIL: snapshot -o through one's own link: $(cat "$work/err")"; fail=1; }
 fi
 
-# Blocks a snapshot in its write into a pipe, with its private folder made; $1 the umask.
+# Blocks a snapshot in its write into a pipe, with its simulated drives made; $1 the umask.
 start_blocked() {
   rm -f "$work/pipe" && mkfifo "$work/pipe"
   (umask "$1"; exec "$vorkane" snapshot --scenario "$machine" -o "$work/pipe") 2> "$work/err" &
@@ -54,17 +54,12 @@ start_blocked() {
   sleep 0.2
 }
 
-# The private folder under umask 0000, once the run has written its profile: private,
-# and empty, as the profile lives in memory.
+# Under umask 0000, once the run has written its profile: no private folder on disk, as
+# the profile lives in memory; the simulated machine's drives are all there is.
 start_blocked 0000
-folder=$(find "$work/tmp" -maxdepth 1 -name 'vorkane-*' ! -name 'vorkane-sim-*')
-if [ -z "$folder" ]; then
-  echo "FAIL: no private folder in $work/tmp: $(ls -la "$work/tmp")"; fail=1
-else
-  [ "$(stat -c %a "$folder")" = 700 ] || { echo "FAIL: the private folder is $(stat -c %a "$folder")"; fail=1; }
-  made=$(find "$folder" -mindepth 1 -printf '%m %u %p\n')
-  [ -z "$made" ] || { echo "FAIL: made on disk in the private folder:"; echo "$made"; fail=1; }
-fi
+made=$(find "$work/tmp" -maxdepth 1 -mindepth 1 ! -name 'vorkane-sim-*')
+[ -z "$made" ] || { echo "FAIL: made on disk beside the simulated drives: $made"; fail=1; }
+[ -n "$(ls "$work/tmp")" ] || { echo "FAIL: the snapshot did not start"; fail=1; }
 cat "$work/pipe" > /dev/null
 wait "$blocked"
 

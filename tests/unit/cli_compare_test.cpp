@@ -35,7 +35,7 @@ TEST(CliCompare, ComparesTheFilesAsTheyWereRead) {
     sim = vk::sim::SimMachine::Load(file, error);
     if (!sim) return false;
     host = std::make_unique<vk::PrivateProfileHost>(*sim);
-    return host->Ok(error);
+    return true;
   };
   hooks.runApplication = [&](vk::fw::FrontEnd& frontEnd) {
     // The slave's list is emptied between the check and the page's run: a page that read

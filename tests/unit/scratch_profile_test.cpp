@@ -48,21 +48,22 @@ TEST(ScratchFolders, PrivateProfileOfTheCommandsAndTheMachinesOwnDrives) {
   std::string privateProfile;
   {
     vk::PrivateProfileHost host(*machine);
-    ASSERT_TRUE(host.Ok(error)) << error;
     privateProfile = host.ResolveProfilePath("vorkane.ini", true);
-    EXPECT_TRUE(vk::ini::IsScratch(privateProfile)) << privateProfile;
-    // Its files are kept in memory, and nothing of them reaches the folder on disk.
+    // Its files are kept in memory: they need no flushes, and nothing of them is on disk.
     EXPECT_TRUE(vk::ini::InMemory(privateProfile)) << privateProfile;
     ASSERT_TRUE(vk::ini::WriteString(privateProfile, "Options", "Confirm", "1", "\n"));
     EXPECT_EQ(vk::ini::GetInt(privateProfile, "Options", "Confirm", 0), 1);
-    const auto folder = vk::os::PathOf(privateProfile).parent_path();
-    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(vk::os::PathOf(privateProfile).parent_path(), ec)) << privateProfile;
+    // Another host's private folder is another folder.
+    vk::PrivateProfileHost other(*machine);
+    EXPECT_EQ(vk::ini::GetInt(other.ResolveProfilePath("VORKANE.INI", false), "Options", "Confirm", 0), 0);
     // A file the user named lies outside the private folder: it keeps its flushes.
     EXPECT_FALSE(vk::ini::IsScratch(userFile));
+    EXPECT_FALSE(vk::ini::InMemory(userFile));
   }
-  EXPECT_FALSE(vk::ini::IsScratch(privateProfile));
   EXPECT_FALSE(vk::ini::InMemory(privateProfile));
+  EXPECT_EQ(vk::ini::GetInt(privateProfile, "Options", "Confirm", 0), 0);
   machine.reset();
   EXPECT_FALSE(vk::ini::IsScratch(machineProfile));
 
