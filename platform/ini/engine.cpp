@@ -718,7 +718,10 @@ bool WriteString(const std::string& path, const char* section, const char* key,
       if (!changed) return true;  // as on disk: deleting from a missing file makes none
       MemoryFile& written = (*place.files)[place.name];
       written.bytes = doc.Serialize();
-      written.parse.reset();
+      // The edited document reads as a parse of what it wrote: the next read or write
+      // needs no parse. But for UTF-16, where writing turned bytes that are no UTF-8 into
+      // U+FFFD, which only a parse of the file shows.
+      written.parse = doc.IsUtf16() ? nullptr : std::make_shared<const Document>(std::move(doc));
       return true;
     }
   }

@@ -144,9 +144,9 @@ bool IsScratch(const std::string& path);
 // and a read-modify-write is exclusive, so two threads writing different keys lose
 // neither. Only files directly in the folder exist (a path below it reads as missing and
 // is not written, as in a folder with no subfolders); nothing in it is flushed, linked or
-// seen by another process, and its files go with it. `path` names the folder: make it a
-// folder of this run's own on disk (an empty private one, say), so that no file another
-// program writes there can be hidden by it.
+// seen by another process, and its files go with it. `path` names the folder; name it
+// where no folder on disk can be (below a file that is no folder), so that it hides no
+// file of the disk and no one else can have a file of that name.
 class MemoryFolder {
  public:
   explicit MemoryFolder(std::string path);

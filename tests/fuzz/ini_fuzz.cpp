@@ -104,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = doc.Serialize();
   FUZZ_CHECK(vk::ini::Document::Parse(written).Serialize() == written);
   // The memory folder's file holds what the document's write gave.
-  if (stored && doc.WhyNotRewritable() == nullptr) FUZZ_CHECK(vk::ini::ReadFile(path) == written);
+  if (stored && doc.WhyNotRewritable() == nullptr) {
+    FUZZ_CHECK(vk::ini::ReadFile(path) == written);
+    // And reads as a parse of that file reads, from the document the write kept.
+    const vk::ini::Document reread = vk::ini::Document::Parse(written);
+    FUZZ_CHECK(vk::ini::GetString(path, nullptr, nullptr, "") == vk::ini::GetString(reread, nullptr, nullptr, ""));
+    FUZZ_CHECK(vk::ini::GetString(path, section.c_str(), nullptr, "") == vk::ini::GetString(reread, section.c_str(), nullptr, ""));
+    FUZZ_CHECK(vk::ini::GetString(path, section.c_str(), key.c_str(), "-") ==
+               vk::ini::GetString(reread, section.c_str(), key.c_str(), "-"));
+  }
   return 0;
 }
