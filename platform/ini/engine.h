@@ -127,10 +127,10 @@ const char* WhyUnwritable(std::string_view section, std::string_view key);
 // changed; tests shorten it).
 void SetLockWait(std::chrono::milliseconds wait);
 
-// Folders of scratch profiles (a run's private profile, a simulated machine's own
-// drives, removed when the run ends): a write of a file in one or below it is atomic and
-// locked as any other but is not flushed to disk, so a crash may lose it. The user's own profile folder is never marked. Marks
-// count: a folder marked twice stays scratch until it is unmarked twice.
+// Folders of scratch profiles on disk (a simulated machine's own drives, removed when the
+// run ends): a write of a file in one or below it is atomic and locked as any other but is
+// not flushed to disk, so a crash may lose it. The user's own profile folder is never
+// marked. Marks count: a folder marked twice stays scratch until it is unmarked twice.
 void MarkScratchFolder(const std::string& folder);
 void UnmarkScratchFolder(const std::string& folder);
 // Whether a write of `path` skips the flushes (it lies in or below a marked folder).
