@@ -1,6 +1,7 @@
 // Classic drive paths and where they live: drive C is the subfolder "C" of the root, and
 // every component is found case-insensitively, as the classic file system finds names.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -22,6 +23,12 @@ bool HasDrive(const std::string& path) {
 // An exact match wins; among several spellings the smallest is taken, so the choice does
 // not depend on the order the folder lists them in.
 std::string ExistingSpelling(const std::string& folder, const std::string& name) {
+#ifdef __linux__
+  // Where case counts, an entry found under the name as given is that exact match, so
+  // the folder need not be listed.
+  struct stat st;
+  if (::lstat((folder + "/" + name).c_str(), &st) == 0) return name;
+#endif
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return name;
   std::string found;

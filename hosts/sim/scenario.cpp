@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "hosts/sim/ansi_case.h"
 #include "hosts/sim/sim_machine.h"
@@ -366,13 +364,18 @@ struct SimMachine::Parser {
       std::string path = machine->ResolveProfilePath(machine->ProfileName(), true);
       std::optional<std::string> existing = vk::ini::ReadFile(path);
       vk::ini::Document held = vk::ini::Document::Parse(existing ? *existing : std::string());
+      // One write for them all: the line named when it fails is the first value's.
+      std::vector<vk::ini::Value> missing;
+      int firstLine = 0;
       for (const ProfileValue& p : profile) {
         if (held.Get(p.section, p.key)) continue;
-        if (!vk::ini::WriteString(path, p.section.c_str(), p.key.c_str(), p.value.c_str(), machine->NewLine(),
-                                  &reason)) {
-          return fail(p.line, "cannot write the profile " + Quoted(path) + ": " + reason);
-        }
+        if (const char* why = vk::ini::WhyUnwritable(p.section, p.key))
+          return fail(p.line, "cannot write the profile " + Quoted(path) + ": " + why);
+        if (missing.empty()) firstLine = p.line;
+        missing.push_back({p.section, p.key, p.value});
       }
+      if (!vk::ini::WriteStrings(path, missing, machine->NewLine(), &reason))
+        return fail(firstLine, "cannot write the profile " + Quoted(path) + ": " + reason);
     }
     return machine;
   }
@@ -396,15 +399,14 @@ std::unique_ptr<SimMachine> SimMachine::Load(const std::string& scenarioPath, st
                                                    : "is not a regular file, not a scenario file");
     return nullptr;
   }
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) {
+  errno = 0;
+  std::optional<std::string> text = vk::ini::ReadFile(nativePath);
+  if (!text) {
     error = scenarioPath + ": cannot read the scenario: " + std::strerror(errno);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string dir = os::Utf8Of(os::PathOf(nativePath).parent_path());
-  return Parser::Build(text.str(), scenarioPath, dir.empty() ? "." : dir, error);
+  return Parser::Build(*text, scenarioPath, dir.empty() ? "." : dir, error);
 }
 
 bool SimMachine::SetMachineKey(const std::string& key, const std::string& value,

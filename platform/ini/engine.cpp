@@ -759,6 +759,43 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   return true;
 }
 
+bool WriteStrings(const std::string& path, const std::vector<Value>& values, const std::string& newline,
+                  std::string* error) {
+  auto fail = [error](const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  auto failErrno = [&fail](const char* fallback) { return fail(errno == 0 ? fallback : std::strerror(errno)); };
+  for (const Value& v : values) {
+    if (const char* why = WhyUnwritable(v.section, v.key)) return fail(why);
+  }
+  if (values.empty()) return true;
+  std::string reason;
+  auto target = detail::ResolveWriteTarget(path, reason);
+  if (!target) return fail(reason);
+  auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
+  if (!lock) return fail(reason);
+  detail::RemoveStaleTemporaries(*target);
+  std::string updated;
+  {
+    std::string old;
+    errno = 0;
+    detail::ReadStatus status = detail::ReadWholeFile(*target, old);
+    if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
+    Document doc = Document::Adopt(std::move(old));
+    if (const char* why = doc.WhyNotRewritable()) return fail(why);
+    doc.SetDefaultNewLine(newline);
+    bool changed = false;
+    for (const Value& v : values) changed = doc.Set(v.section, v.key, v.value) || changed;
+    if (!changed) return true;
+    updated = doc.Serialize();
+  }
+  ForgetParse(path);
+  errno = 0;
+  if (!detail::ReplaceFile(*target, updated, !IsScratch(*target))) return failErrno("cannot be replaced");
+  return true;
+}
+
 std::optional<std::string> WriteTargetOf(const std::string& path, std::string& reason) {
   return detail::ResolveWriteTarget(path, reason);
 }

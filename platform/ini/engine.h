@@ -181,6 +181,16 @@ bool OverwriteFile(const std::string& path, std::string_view text);
 bool WriteString(const std::string& path, const char* section, const char* key,
                  const char* value, const std::string& newline, std::string* error = nullptr);
 
+// Several values in one read-modify-write, as that many WriteString calls in turn would
+// leave the file but with one lock and one replacement: the values are set in order (a
+// key given twice keeps the later value). Nothing is written when any of them has names
+// WhyUnwritable refuses.
+struct Value {
+  std::string section, key, value;
+};
+bool WriteStrings(const std::string& path, const std::vector<Value>& values, const std::string& newline,
+                  std::string* error = nullptr);
+
 // Files replaced whole (a list the user saves to a file of their choice), which need no
 // lock as nothing of the old file is kept: of two writers, the last one's file stands.
 // Where a write of `path` lands: the file at the end of its chain of links, followed only

@@ -287,6 +287,33 @@ TEST_F(IniEngineTest, WritesInPlace) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// Several values in one write leave the file as the same writes one at a time would; a
+// name that cannot be written stops them all before anything is written.
+TEST_F(IniEngineTest, WritesSeveralValuesAsOneWriteEach) {
+  const std::vector<Value> values = {
+      {"Task", "List", "a.exe;"}, {"Options", "Details", "1"}, {"options", "DISPLAY", "4"}, {"Task", "list", "b.dll;"}};
+  const std::string none = "<none>";
+  for (const std::string& before : {none, std::string("; mine\n[Options]\nDisplay=2\n"), std::string("[A]\rx=1\r")}) {
+    ::unlink(path_.c_str());
+    if (before != none) Put(before);
+    for (const Value& v : values) ASSERT_TRUE(WriteString(path_, v.section.c_str(), v.key.c_str(), v.value.c_str(), "\r\n"));
+    const std::string oneByOne = Bytes();
+    ::unlink(path_.c_str());
+    if (before != none) Put(before);
+    ASSERT_TRUE(WriteStrings(path_, values, "\r\n"));
+    EXPECT_EQ(oneByOne, Bytes()) << before;
+  }
+  EXPECT_TRUE(Leftovers().empty());
+  Put("[S]\nk=1\n");
+  std::string error;
+  EXPECT_FALSE(WriteStrings(path_, {{"S", "k", "2"}, {"S", "a=b", "3"}}, "\n", &error));
+  EXPECT_EQ(error, "the key name holds \"=\"");
+  EXPECT_EQ(Bytes(), "[S]\nk=1\n");
+  EXPECT_TRUE(WriteStrings(path_, {}, "\n"));
+  EXPECT_TRUE(WriteStrings(path_, {{"S", "k", "1"}}, "\n"));
+  EXPECT_EQ(Bytes(), "[S]\nk=1\n");
+}
+
 TEST_F(IniEngineTest, WrittenValuesReadBack) {
   ASSERT_TRUE(WriteString(path_, "Window", "Left", "-1", "\n"));
   ASSERT_TRUE(WriteString(path_, "Window", "Top", "20", "\n"));

@@ -249,6 +249,27 @@ TEST(SimScenario, ATemporaryRootGoesWithTheMachineANamedOneStays) {
   fs::remove_all(named);
 }
 
+#ifndef _WIN32
+// Names are found in any case: the spelling given wins where the folder holds it, else the
+// smallest of the folder's spellings (on a file system where case counts).
+TEST(SimScenario, AnExactSpellingWinsOverTheSmallest) {
+  fs::path named = fs::temp_directory_path() / ("vk-sim-case-" + std::to_string(getpid()));
+  fs::remove_all(named);
+  fs::create_directories(named / "C" / "WINDOWS");
+  for (const char* name : {"vorkane.INI", "Vorkane.ini", "VORKANE.INI"})
+    std::ofstream(named / "C" / "WINDOWS" / name) << "";
+  {
+    auto m = Make("[Machine]\nRoot=" + named.string() + "\n");
+    const std::string folder = named.generic_string() + "/C/WINDOWS/";
+    EXPECT_EQ(folder + "vorkane.INI", m->HostPath("vorkane.INI"));
+    EXPECT_EQ(folder + "Vorkane.ini", m->HostPath("c:\\windows\\Vorkane.ini"));
+    EXPECT_EQ(folder + "VORKANE.INI", m->HostPath("vorkane.ini"));
+    EXPECT_EQ(folder + "new.ini", m->HostPath("new.ini"));
+  }
+  fs::remove_all(named);
+}
+#endif
+
 // With a Root of its own the profile outlives the run: the next start seeds only the
 // values it does not hold, so the user's own configuration list stays.
 TEST(SimScenario, ANamedRootKeepsWhatTheProfileHoldsAndSeedsOnlyTheRest) {

@@ -131,9 +131,12 @@ QFont DialogFont() {
   QFont wanted(QStringLiteral("MS Sans Serif"));
   wanted.setPointSize(8);
   wanted.setStyleHint(QFont::SansSerif);
-  // The family the font database matched, so every widget uses the same one.
+  // The family the font database matched, so every widget uses the same one. The hint
+  // stays: with it the font is the very request the match loaded its engine for, which the
+  // metrics and the widgets then share where a font without it would load a second one.
   QFont font(QFontInfo(wanted).family());
   font.setPointSize(8);
+  font.setStyleHint(QFont::SansSerif);
   return font;
 }
 
