@@ -770,6 +770,13 @@ bool WriteStrings(const std::string& path, const std::vector<Value>& values, con
     if (const char* why = WhyUnwritable(v.section, v.key)) return fail(why);
   }
   if (values.empty()) return true;
+  if (InMemory(path)) {
+    // Within the process one write after another is the same as one write of them all.
+    for (const Value& v : values) {
+      if (!WriteString(path, v.section.c_str(), v.key.c_str(), v.value.c_str(), newline, error)) return false;
+    }
+    return true;
+  }
   std::string reason;
   auto target = detail::ResolveWriteTarget(path, reason);
   if (!target) return fail(reason);

@@ -787,6 +787,9 @@ TEST_F(IniEngineTest, MemoryFolderReadsAndWritesAsOnDiskButKeepsNothingThere) {
     // A whole file, as the program fills one for itself.
     ASSERT_TRUE(OverwriteFile(dir_ + "/copy.ini", "[Slave]\nList=x;\n"));
     EXPECT_EQ(GetString(dir_ + "/copy.ini", "Slave", "List", ""), "x;");
+    // Several values at once.
+    ASSERT_TRUE(WriteStrings(path_, {{"Task", "List", "a.exe;"}, {"Options", "Details", "1"}}, "\n"));
+    EXPECT_EQ(ReadFile(path_).value_or("<missing>"), "[Options]\r\nConfirm=1\r\nDetails=1\r\n[Task]\r\nList=a.exe;\r\n");
     // Nothing reached the disk: the file there is the old one, and there is no other.
     EXPECT_EQ(DirEntries(), std::vector<std::string>{"test.ini"});
   }
