@@ -133,6 +133,47 @@ bool ReadLinkAt(int dir, const char* name, std::string& target) {
 
 ProcScanner::ProcScanner(std::string procRoot) : root_(std::move(procRoot)) {}
 
+bool ProcScanner::ReadMappings(int pidDir) {
+  mappings_.clear();
+  mappingText_.clear();
+  Fd fd(OpenAt(pidDir, "maps", O_RDONLY | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  if (buffer_.empty()) buffer_.resize(kInitialBuffer);
+  // A file of many mappings is read a part at a time into the same buffer, each part's
+  // lines parsed at once: the text is still in the cache, and no buffer grows with it.
+  size_t held = 0;  // the start of a line that the previous part cut
+  for (;;) {
+    // A line longer than the buffer: the buffer grows until it holds one.
+    if (held == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    ssize_t n = ::read(fd.get(), buffer_.data() + held, buffer_.size() - held);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;  // ESRCH: the process ended while we read it
+    }
+    // A line cut short at the end (an exiting process) is no mapping.
+    if (n == 0) return true;
+    size_t length = held + static_cast<size_t>(n);
+    const char* text = buffer_.data();
+    const void* lastBreak = ::memrchr(text, '\n', length);
+    size_t complete = lastBreak ? static_cast<size_t>(static_cast<const char*>(lastBreak) - text) + 1 : 0;
+    ExecutableMappings lines(std::string_view(text, complete));
+    std::string_view path;
+    MappingFields fields;
+    while (lines.Next(path, &fields)) {
+      Mapping& m = mappings_.emplace_back();
+      m.range = static_cast<uint32_t>(mappingText_.size());
+      m.rangeLength = static_cast<uint32_t>(fields.range.size());
+      mappingText_.append(fields.range);
+      m.path = static_cast<uint32_t>(mappingText_.size());
+      m.pathLength = static_cast<uint32_t>(path.size());
+      mappingText_.append(path);
+      m.major = fields.major, m.minor = fields.minor, m.inode = fields.inode;
+    }
+    held = length - complete;
+    if (held > 0) std::memmove(buffer_.data(), text + complete, held);
+  }
+}
+
 uint64_t BootTicksNow() {
   timespec now{};
   if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
@@ -229,6 +270,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   for (auto it = loaded_.begin(); it != loaded_.end();) it = table.Valid(it->first) ? std::next(it) : loaded_.erase(it);
   byPath_.clear();
   latest_.clear();
+  latestScan_ = build.Serial();
 
   char name[16];
   std::string exe;
@@ -260,12 +302,17 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     MappingFields mapped;
     if (fields) mapped = *fields;
     ImageProbe probe;
+    // The latest file stated at a path: where the judgement keeps that path unmarked, it
+    // is the module's file, and its date is the one the scan saw.
+    struct stat plain;
+    bool plainStated = false;
     probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
+      plainStated = false;
       // Another mount namespace's files, as its processes see them.
       if (foreign) return StatInRoot(processRoot, p);
-      struct stat st;
-      if (::stat(p.c_str(), &st) != 0) return std::nullopt;
-      return identity(st);
+      if (::stat(p.c_str(), &plain) != 0) return std::nullopt;
+      plainStated = true;
+      return identity(plain);
     };
     probe.statImage = [&]() -> std::optional<FileIdentity> {
       std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
@@ -295,6 +342,12 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     f.range = fields ? std::string(fields->range) : std::string();
     f.foreign = foreign;
     f.mountNamespace = mountNamespace;
+    f.plainStated = plainStated && (j.mark == ImageMark::kNone || j.mark == ImageMark::kRewritten);
+    if (f.plainStated) {
+      f.plainMtime = plain.st_mtim.tv_sec;
+      f.plainMode = plain.st_mode;
+      f.plainOwner = plain.st_uid;
+    }
     byPath_.try_emplace(e.path, e.handle);
     latest_.push_back(e.handle);
   };
@@ -306,8 +359,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     // Kernel threads and zombies have no program file (and no mappings).
     if (!ReadLinkAt(pidFd.get(), "exe", exe)) continue;
     exe = InMapsForm(exe);
-    size_t length;
-    if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
+    if (!ReadMappings(pidFd.get())) continue;
 
     build.BeginProcess();
     pidDir = pidFd.get();
@@ -329,10 +381,12 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
       if (!label->second.empty()) mountNamespace += " " + label->second;
     }
     if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr);
-    ExecutableMappings mappings(std::string_view(buffer_.data(), length));
-    std::string_view path;
     MappingFields fields;
-    while (mappings.Next(path, &fields)) note(path, &fields);
+    for (const Mapping& m : mappings_) {
+      fields.range = std::string_view(mappingText_.data() + m.range, m.rangeLength);
+      fields.major = m.major, fields.minor = m.minor, fields.inode = m.inode;
+      note(std::string_view(mappingText_.data() + m.path, m.pathLength), &fields);
+    }
 
     TaskInfo& task = build.AddTask();
     task.pid = static_cast<HTASK>(pid);

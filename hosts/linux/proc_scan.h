@@ -2,8 +2,11 @@
 // the same code on a canned tree in their own folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,6 +123,12 @@ struct LoadedFile {
   std::string range;           // empty for a program file reached through its link
   bool foreign = false;        // another mount namespace than ours
   std::string mountNamespace;  // "mnt:[N]", then the container it belongs to where known
+  // The file at the path the module is shown under, as the scan found it, where that is
+  // the loaded image in our own mount namespace (no mark, or rewritten).
+  bool plainStated = false;
+  time_t plainMtime = 0;  // last write, in seconds since the epoch
+  mode_t plainMode = 0;
+  uid_t plainOwner = 0;
 };
 
 class ProcScanner {
@@ -137,10 +146,25 @@ class ProcScanner {
   HMODULE ModuleAt(const std::string& path) const;
   // The modules of the latest scan, in walk order.
   const std::vector<HMODULE>& LatestModules() const { return latest_; }
+  // The table's count of the latest scan (0 before the first).
+  uint64_t LatestScan() const { return latestScan_; }
 
  private:
+  // An executable mapping of the process being read; its texts lie in mappingText_.
+  struct Mapping {
+    uint32_t path, pathLength, range, rangeLength;
+    uint32_t major, minor;
+    uint64_t inode;
+  };
+  // Reads the maps file of the process whose folder is `pidDir` into mappings_, a part at a
+  // time (each part parsed while it is fresh); false when it cannot be opened or read.
+  bool ReadMappings(int pidDir);
+
   std::string root_;
   std::vector<char> buffer_;
+  std::vector<Mapping> mappings_;
+  std::string mappingText_;
+  uint64_t latestScan_ = 0;
   std::vector<int> pids_;
   std::unordered_map<HMODULE, LoadedFile> loaded_;
   std::unordered_map<std::string, HMODULE> byPath_;

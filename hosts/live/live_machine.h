@@ -130,6 +130,9 @@ class LiveMachine : public SystemServices, public CallLog {
   virtual bool EndSession(DWORD code, std::string& refusal) = 0;
 
   // ---- for the backend ----
+  // The snapshot the action under way reads its walks from: null outside an action and
+  // before the action's first walk.
+  const Snapshot* ActionSnapshot() const { return inAction_ ? actionSnapshot_.get() : nullptr; }
   // Closes what DosOpen left open: for the backend's destructor, as the core's own can no
   // longer reach the backend.
   void CloseOpenFiles();

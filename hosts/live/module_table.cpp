@@ -18,16 +18,26 @@ std::string ModuleNameOf(std::string_view path, const PathNaming& naming) {
 }
 
 ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
+  // Where case tells files apart, the path is its own key: a known one costs one lookup.
+  if (!naming_.foldCase) {
+    auto it = index_.find(path);
+    if (it != index_.end()) return *it->second;
+    return Add(std::string(path), path);
+  }
   std::string key(path);
-  if (naming_.foldCase) naming_.upper(key);
+  naming_.upper(key);
   auto it = index_.find(std::string_view(key));
-  if (it != index_.end()) return entries_.at(it->second);
+  if (it != index_.end()) return *it->second;
+  return Add(std::move(key), path);
+}
+
+ModuleTable::Entry& ModuleTable::Add(std::string key, std::string_view path) {
   HMODULE h = next_++;
   Entry& e = entries_[h];
   e.handle = h;
   e.key = std::move(key);
   SetPath(e, std::string(path));
-  index_.emplace(std::string_view(e.key), h);
+  index_.emplace(std::string_view(e.key), &e);
   return e;
 }
 

@@ -442,12 +442,32 @@ TEST(LinuxCannedEdges, LargeMapsAndLongPathsAreReadWhole) {
   std::string longPath = "/" + std::string(3000, 'd') + "/libdeep.so";
   maps += MapLine("r-xp", longPath);
   proc.Process(7, longPath, maps);
+  // Many files of code, whose lines the reads cut anywhere; a line longer than any read;
+  // a last line cut short, which is no mapping.
+  std::string many;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 6000; ++i) {
+    expected.push_back("/usr/lib/libmany" + std::to_string(i) + ".so");
+    many += MapLine("r--p", expected.back()) + MapLine("r-xp", expected.back());
+  }
+  std::string huge = "/" + std::string(600 * 1024, 'h') + "/libhuge.so";
+  expected.push_back(huge);
+  many += MapLine("r-xp", huge) + MapLine("r-xp", "/usr/lib/libafter.so");
+  expected.push_back("/usr/lib/libafter.so");
+  many += "7f5e3c200000-7f5e3c228000 r-xp 00000000 08:01 99 /usr/lib/libcut.so";
+  proc.Process(8, "", many);
+  ::symlink(expected.front().c_str(), (proc.root() + "/8/exe").c_str());
+
   ModuleTable table;
   ProcScanner scanner(proc.root());
   Snapshot snap = scanner.Scan(table);
-  ASSERT_EQ(snap.modules.size(), 1u);
+  ASSERT_EQ(snap.modules.size(), 1u + expected.size());
   EXPECT_EQ(table.Path(snap.modules[0].handle), longPath);
   EXPECT_EQ(snap.modules[0].processes, 1u);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.Path(snap.modules[i + 1].handle), expected[i]) << i;
+    EXPECT_EQ(snap.modules[i + 1].processes, 1u) << i;
+  }
 }
 
 // The real /proc, read only: this test process must be there with its own program file.
