@@ -133,10 +133,10 @@ bool ReadLinkAt(int dir, const char* name, std::string& target) {
 
 ProcScanner::ProcScanner(std::string procRoot) : root_(std::move(procRoot)) {}
 
-bool ProcScanner::ReadMappings(int pidDir) {
+bool ProcScanner::ReadMappings(int dir, const char* name) {
   mappings_.clear();
   mappingText_.clear();
-  Fd fd(OpenAt(pidDir, "maps", O_RDONLY | O_NOCTTY));
+  Fd fd(OpenAt(dir, name, O_RDONLY | O_NOCTTY));
   if (fd.get() < 0) return false;
   if (buffer_.empty()) buffer_.resize(kInitialBuffer);
   // A file of many mappings is read a part at a time into the same buffer, each part's
@@ -272,12 +272,22 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   latest_.clear();
   latestScan_ = build.Serial();
 
+  // A file of the current process: its folder's name, then the file's. Each is reached
+  // from the tree's root, as a process folder opened of its own is one more open and close
+  // for every process.
   char name[16];
+  std::string inFolder;
+  size_t folderLength = 0;
+  auto at = [&](const char* file) {
+    inFolder.resize(folderLength);
+    inFolder += file;
+    return inFolder.c_str();
+  };
   std::string exe;
   std::string cmdline;
   std::vector<char> cmdBuffer;
   std::string mountNamespace, processRoot, key;
-  int pidDir = -1;
+  const int rootDir = rootFd.get();
   int currentPid = 0;
   bool foreign = false;
   std::optional<std::optional<int64_t>> started;  // the current process's start, once read
@@ -317,7 +327,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     probe.statImage = [&]() -> std::optional<FileIdentity> {
       std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
       struct stat st;
-      if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
+      if (::fstatat(rootDir, at(image.c_str()), &st, 0) != 0) return std::nullopt;
       return identity(st);
     };
     probe.processStart = [&]() -> std::optional<int64_t> {
@@ -325,7 +335,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
         std::vector<char> buf(1024);
         size_t n;
         started.emplace();
-        if (ReadWholeAt(pidDir, "stat", buf, n)) {
+        if (ReadWholeAt(rootDir, at("stat"), buf, n)) {
           if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
             *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
         }
@@ -354,18 +364,19 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
 
   for (int pid : pids_) {
     snprintf(name, sizeof name, "%d", pid);
-    Fd pidFd(OpenAt(rootFd.get(), name, O_RDONLY | O_DIRECTORY));
-    if (pidFd.get() < 0) continue;  // gone, or not ours to read
-    // Kernel threads and zombies have no program file (and no mappings).
-    if (!ReadLinkAt(pidFd.get(), "exe", exe)) continue;
+    inFolder.assign(name);
+    inFolder += '/';
+    folderLength = inFolder.size();
+    // Kernel threads and zombies have no program file (and no mappings); a process that
+    // is gone, or not ours to read, has neither.
+    if (!ReadLinkAt(rootDir, at("exe"), exe)) continue;
     exe = InMapsForm(exe);
-    if (!ReadMappings(pidFd.get())) continue;
+    if (!ReadMappings(rootDir, at("maps"))) continue;
 
     build.BeginProcess();
-    pidDir = pidFd.get();
     currentPid = pid;
     started.reset();
-    if (!ReadLinkAt(pidDir, "ns/mnt", mountNamespace)) mountNamespace.clear();
+    if (!ReadLinkAt(rootDir, at("ns/mnt"), mountNamespace)) mountNamespace.clear();
     foreign = !ownNamespace.empty() && !mountNamespace.empty() && mountNamespace != ownNamespace;
     if (foreign) {
       processRoot = root_ + "/" + name + "/root";
@@ -375,7 +386,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
         if (containers_.size() >= 4096) containers_.clear();
         std::string container;
         size_t n;
-        if (ReadWholeAt(pidDir, "cgroup", cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));
+        if (ReadWholeAt(rootDir, at("cgroup"), cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));
         label = containers_.emplace(mountNamespace, container).first;
       }
       if (!label->second.empty()) mountNamespace += " " + label->second;
@@ -393,7 +404,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     cmdline.clear();
     if (live::ModuleFileName(exe, kLinuxPaths).starts_with("wine")) {
       size_t n;
-      if (ReadWholeAt(pidFd.get(), "cmdline", cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
+      if (ReadWholeAt(rootDir, at("cmdline"), cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
     }
     task.module = TaskModuleName(exe, cmdline);
   }

@@ -156,9 +156,9 @@ class ProcScanner {
     uint32_t major, minor;
     uint64_t inode;
   };
-  // Reads the maps file of the process whose folder is `pidDir` into mappings_, a part at a
+  // Reads the maps file `name` (relative to the folder `dir`) into mappings_, a part at a
   // time (each part parsed while it is fresh); false when it cannot be opened or read.
-  bool ReadMappings(int pidDir);
+  bool ReadMappings(int dir, const char* name);
 
   std::string root_;
   std::vector<char> buffer_;
