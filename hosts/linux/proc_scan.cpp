@@ -168,6 +168,7 @@ bool ProcScanner::ReadMappings(int dir, const char* name) {
       m.pathLength = static_cast<uint32_t>(path.size());
       mappingText_.append(path);
       m.major = fields.major, m.minor = fields.minor, m.inode = fields.inode;
+      m.entry = nullptr;
     }
     held = length - complete;
     if (held > 0) std::memmove(buffer_.data(), text + complete, held);
@@ -271,6 +272,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   byPath_.clear();
   latest_.clear();
   latestScan_ = build.Serial();
+  previous_.clear();
 
   // A file of the current process: its folder's name, then the file's. Each is reached
   // from the tree's root, as a process folder opened of its own is one more open and close
@@ -295,20 +297,24 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   };
-  // Records a module of the current process. The first process of a scan to map it
-  // decides what file it is.
-  auto note = [&](std::string_view path, const MappingFields* fields) {
-    std::string_view lookup = path;
-    if (foreign) {
-      // The same path in another mount namespace is another file.
-      key.assign(mountNamespace.substr(0, mountNamespace.find(' ')));
-      key += '\0';
-      key.append(path);
-      lookup = key;
-    }
+  // Records a module of the current process (`known`: its entry, where found already).
+  // The first process of a scan to map it decides what file it is.
+  auto note = [&](std::string_view path, const MappingFields* fields,
+                  live::ModuleTable::Entry* known) -> live::ModuleTable::Entry& {
     bool first = false;
-    live::ModuleTable::Entry& e = build.Note(lookup, &first);
-    if (!first) return;
+    if (!known) {
+      std::string_view lookup = path;
+      if (foreign) {
+        // The same path in another mount namespace is another file.
+        key.assign(mountNamespace.substr(0, mountNamespace.find(' ')));
+        key += '\0';
+        key.append(path);
+        lookup = key;
+      }
+      known = &table.Intern(lookup);
+    }
+    live::ModuleTable::Entry& e = build.Note(*known, &first);
+    if (!first) return e;
     MappingFields mapped;
     if (fields) mapped = *fields;
     ImageProbe probe;
@@ -360,6 +366,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     }
     byPath_.try_emplace(e.path, e.handle);
     latest_.push_back(e.handle);
+    return e;
   };
 
   for (int pid : pids_) {
@@ -391,13 +398,25 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
       }
       if (!label->second.empty()) mountNamespace += " " + label->second;
     }
-    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr);
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr, nullptr);
     MappingFields fields;
-    for (const Mapping& m : mappings_) {
+    // The previous process's entries serve where it saw the same file at the same place
+    // from the same mount namespace (the same path names another file in another one).
+    const bool sameSpace = mountNamespace == previousNamespace_;
+    for (size_t i = 0; i < mappings_.size(); ++i) {
+      Mapping& m = mappings_[i];
+      std::string_view path(mappingText_.data() + m.path, m.pathLength);
+      live::ModuleTable::Entry* known = nullptr;
+      if (sameSpace && i < previous_.size() && previous_[i].pathLength == m.pathLength &&
+          std::memcmp(previousText_.data() + previous_[i].path, path.data(), path.size()) == 0)
+        known = previous_[i].entry;
       fields.range = std::string_view(mappingText_.data() + m.range, m.rangeLength);
       fields.major = m.major, fields.minor = m.minor, fields.inode = m.inode;
-      note(std::string_view(mappingText_.data() + m.path, m.pathLength), &fields);
+      m.entry = &note(path, &fields, known);
     }
+    mappings_.swap(previous_);
+    mappingText_.swap(previousText_);
+    previousNamespace_ = mountNamespace;
 
     TaskInfo& task = build.AddTask();
     task.pid = static_cast<HTASK>(pid);

@@ -155,6 +155,7 @@ class ProcScanner {
     uint32_t path, pathLength, range, rangeLength;
     uint32_t major, minor;
     uint64_t inode;
+    live::ModuleTable::Entry* entry;  // once noted
   };
   // Reads the maps file `name` (relative to the folder `dir`) into mappings_, a part at a
   // time (each part parsed while it is fresh); false when it cannot be opened or read.
@@ -164,6 +165,11 @@ class ProcScanner {
   std::vector<char> buffer_;
   std::vector<Mapping> mappings_;
   std::string mappingText_;
+  // The mappings of the process noted before, in the same scan: processes of one program
+  // map the same files in the same order, and a path found there needs no lookup.
+  std::vector<Mapping> previous_;
+  std::string previousText_;
+  std::string previousNamespace_;
   uint64_t latestScan_ = 0;
   std::vector<int> pids_;
   std::unordered_map<HMODULE, LoadedFile> loaded_;

@@ -118,8 +118,9 @@ class SnapshotBuilder {
   // A module of the current process: counted once per process however many of its
   // mappings name the file. `first` is set when this is the snapshot's first process to
   // report it.
-  ModuleTable::Entry& Note(std::string_view path, bool* first = nullptr) {
-    ModuleTable::Entry& e = table_.Intern(path);
+  ModuleTable::Entry& Note(std::string_view path, bool* first = nullptr) { return Note(table_.Intern(path), first); }
+  // The same for an entry of the table found already (by what Intern returned for its path).
+  ModuleTable::Entry& Note(ModuleTable::Entry& e, bool* first = nullptr) {
     if (first) *first = false;
     if (e.countedBy == process_) return e;
     e.countedBy = process_;

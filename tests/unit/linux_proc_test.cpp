@@ -470,6 +470,38 @@ TEST(LinuxCannedEdges, LargeMapsAndLongPathsAreReadWhole) {
   }
 }
 
+// Processes of one program map the same files in the same order; in another mount
+// namespace the same paths are other files, and each namespace counts its own.
+TEST(LinuxCannedEdges, TheSamePathsInAnotherMountNamespaceAreOtherModules) {
+  CannedProc proc;
+  const std::string maps = Maps({MapLine("r-xp", "/usr/lib/libshared.so"), MapLine("r-xp", "/usr/lib/libc.so.6")});
+  std::filesystem::create_directories(proc.root() + "/self/ns");
+  ::symlink("mnt:[1]", (proc.root() + "/self/ns/mnt").c_str());
+  const std::pair<int, const char*> processes[] = {{10, "mnt:[1]"}, {11, "mnt:[2]"}, {12, "mnt:[2]"}, {13, "mnt:[1]"}};
+  for (auto [pid, space] : processes) {
+    proc.Process(pid, "/usr/bin/worker", maps);
+    std::string folder = proc.root() + "/" + std::to_string(pid);
+    std::filesystem::create_directories(folder + "/ns");
+    std::filesystem::create_directories(folder + "/root");
+    ::symlink(space, (folder + "/ns/mnt").c_str());
+  }
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  Snapshot snap = scanner.Scan(table);
+  std::vector<std::pair<std::string, uint32_t>> got;
+  for (const ModuleUse& u : snap.modules) got.emplace_back(table.Path(u.handle), u.processes);
+  using P = std::vector<std::pair<std::string, uint32_t>>;
+  EXPECT_EQ(got, (P{{"/usr/bin/worker", 2}, {"/usr/lib/libshared.so", 2}, {"/usr/lib/libc.so.6", 2},
+                    {"/usr/bin/worker", 2}, {"/usr/lib/libshared.so", 2}, {"/usr/lib/libc.so.6", 2}}));
+  ASSERT_EQ(snap.modules.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(scanner.Loaded(snap.modules[i].handle));
+    ASSERT_TRUE(scanner.Loaded(snap.modules[i + 3].handle));
+    EXPECT_FALSE(scanner.Loaded(snap.modules[i].handle)->foreign);
+    EXPECT_TRUE(scanner.Loaded(snap.modules[i + 3].handle)->foreign);
+  }
+}
+
 // The real /proc, read only: this test process must be there with its own program file.
 TEST(LinuxRealProc, FindsThisProcessAndItsExecutable) {
   LinuxMachineOptions o;
