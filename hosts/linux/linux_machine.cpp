@@ -240,20 +240,22 @@ const std::vector<uint8_t>* LinuxMachine::VersionBlock(const std::string& path, 
 // whose walk found the module, the scan has stated its file already: that answer serves.
 std::optional<uint64_t> LinuxMachine::OpenFileReadOnly(const std::string& path) {
   time_t stamp = 0;
-  auto plainFile = [&](const std::string& file, mode_t mode, uid_t owner) {
+  // `file`: the path in the file system's form, made only where the system is asked.
+  auto plainFile = [&](auto file, mode_t mode, uid_t owner) {
     if (S_ISSOCK(mode)) return false;
     static const uid_t euid = ::geteuid();
     return euid == 0 || (mode & S_IROTH) || (owner == euid && (mode & S_IRUSR)) ||
-           ::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0;
+           ::faccessat(AT_FDCWD, file().c_str(), R_OK, AT_EACCESS) == 0;
   };
   const LoadedFile* e = LoadedAt(path);
   const live::Snapshot* action = ActionSnapshot();
   struct stat st;
   if (e && e->plainStated && action && action->scan == scanner_.LatestScan()) {
-    if (!plainFile(FromMapsForm(path), e->plainMode, e->plainOwner)) return std::nullopt;
+    if (!plainFile([&] { return FromMapsForm(path); }, e->plainMode, e->plainOwner)) return std::nullopt;
     stamp = e->plainMtime;
   } else if (std::optional<std::string> file = PlainImagePath(path)) {
-    if (::stat(file->c_str(), &st) != 0 || !plainFile(*file, st.st_mode, st.st_uid)) return std::nullopt;
+    if (::stat(file->c_str(), &st) != 0 || !plainFile([&] { return *file; }, st.st_mode, st.st_uid))
+      return std::nullopt;
     stamp = st.st_mtim.tv_sec;
   } else {
     int fd = OpenImage(path);

@@ -40,6 +40,8 @@ bool ParseMapsDevice(std::string_view text, uint32_t& major, uint32_t& minor) {
 }
 
 std::string FromMapsForm(std::string_view path) {
+  // Most paths hold no escape at all.
+  if (path.find('\\') == std::string_view::npos) return std::string(path);
   std::string out;
   out.reserve(path.size());
   for (size_t i = 0; i < path.size(); ++i) {

@@ -273,6 +273,7 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   latest_.clear();
   latestScan_ = build.Serial();
   previous_.clear();
+  previousProgram_ = nullptr;
 
   // A file of the current process: its folder's name, then the file's. Each is reached
   // from the tree's root, as a process folder opened of its own is one more open and close
@@ -297,6 +298,40 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   };
+  // What a judgement may look at, made once for the scan: the mapping being judged (null:
+  // the program file) and the latest file stated at a path. Where the judgement keeps that
+  // path unmarked, that file is the module's, and its date is the one the scan saw.
+  const MappingFields* judged = nullptr;
+  struct stat plain;
+  bool plainStated = false;
+  ImageProbe probe;
+  probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
+    plainStated = false;
+    // Another mount namespace's files, as its processes see them.
+    if (foreign) return StatInRoot(processRoot, p);
+    if (::stat(p.c_str(), &plain) != 0) return std::nullopt;
+    plainStated = true;
+    return identity(plain);
+  };
+  probe.statImage = [&]() -> std::optional<FileIdentity> {
+    std::string image = judged ? "map_files/" + std::string(judged->range) : std::string("exe");
+    struct stat st;
+    if (::fstatat(rootDir, at(image.c_str()), &st, 0) != 0) return std::nullopt;
+    return identity(st);
+  };
+  probe.processStart = [&]() -> std::optional<int64_t> {
+    if (!started) {
+      std::vector<char> buf(1024);
+      size_t n;
+      started.emplace();
+      if (ReadWholeAt(rootDir, at("stat"), buf, n)) {
+        if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
+          *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
+      }
+    }
+    return *started;
+  };
+  probe.earliestStart = bootTime;
   // Records a module of the current process (`known`: its entry, where found already).
   // The first process of a scan to map it decides what file it is.
   auto note = [&](std::string_view path, const MappingFields* fields,
@@ -317,45 +352,19 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     if (!first) return e;
     MappingFields mapped;
     if (fields) mapped = *fields;
-    ImageProbe probe;
-    // The latest file stated at a path: where the judgement keeps that path unmarked, it
-    // is the module's file, and its date is the one the scan saw.
-    struct stat plain;
-    bool plainStated = false;
-    probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
-      plainStated = false;
-      // Another mount namespace's files, as its processes see them.
-      if (foreign) return StatInRoot(processRoot, p);
-      if (::stat(p.c_str(), &plain) != 0) return std::nullopt;
-      plainStated = true;
-      return identity(plain);
-    };
-    probe.statImage = [&]() -> std::optional<FileIdentity> {
-      std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
-      struct stat st;
-      if (::fstatat(rootDir, at(image.c_str()), &st, 0) != 0) return std::nullopt;
-      return identity(st);
-    };
-    probe.processStart = [&]() -> std::optional<int64_t> {
-      if (!started) {
-        std::vector<char> buf(1024);
-        size_t n;
-        started.emplace();
-        if (ReadWholeAt(rootDir, at("stat"), buf, n)) {
-          if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
-            *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
-        }
-      }
-      return *started;
-    };
-    probe.earliestStart = bootTime;
+    judged = fields;
+    plainStated = false;
     ImageJudgement j = JudgeMapping(path, mapped, probe);
     if (j.path != e.path) table.SetPath(e, std::move(j.path));
     LoadedFile& f = loaded_[e.handle];
     f.mapsPath.assign(path);
     f.mark = j.mark;
     f.pid = currentPid;
-    f.range = fields ? std::string(fields->range) : std::string();
+    if (fields) {
+      f.range.assign(fields->range);
+    } else {
+      f.range.clear();
+    }
     f.foreign = foreign;
     f.mountNamespace = mountNamespace;
     f.plainStated = plainStated && (j.mark == ImageMark::kNone || j.mark == ImageMark::kRewritten);
@@ -398,11 +407,15 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
       }
       if (!label->second.empty()) mountNamespace += " " + label->second;
     }
-    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr, nullptr);
-    MappingFields fields;
     // The previous process's entries serve where it saw the same file at the same place
     // from the same mount namespace (the same path names another file in another one).
     const bool sameSpace = mountNamespace == previousNamespace_;
+    live::ModuleTable::Entry* program = nullptr;
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe))
+      program = &note(exe, nullptr, sameSpace && previousProgram_ && exe == previousExe_ ? previousProgram_ : nullptr);
+    previousProgram_ = program;
+    previousExe_ = exe;
+    MappingFields fields;
     for (size_t i = 0; i < mappings_.size(); ++i) {
       Mapping& m = mappings_[i];
       std::string_view path(mappingText_.data() + m.path, m.pathLength);

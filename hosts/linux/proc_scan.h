@@ -170,6 +170,8 @@ class ProcScanner {
   std::vector<Mapping> previous_;
   std::string previousText_;
   std::string previousNamespace_;
+  std::string previousExe_;
+  live::ModuleTable::Entry* previousProgram_ = nullptr;  // its program file's, if any
   uint64_t latestScan_ = 0;
   std::vector<int> pids_;
   std::unordered_map<HMODULE, LoadedFile> loaded_;
