@@ -265,19 +265,16 @@ std::optional<uint64_t> LinuxMachine::OpenFileReadOnly(const std::string& path) 
     if (!stated) return std::nullopt;
     stamp = st.st_mtim.tv_sec;
   }
-  uint64_t file = nextStamp_++;
-  stamps_[file] = stamp;
-  return file;
+  // Nothing stays open: the handle is the stamp itself.
+  return static_cast<uint64_t>(stamp);
 }
 
 bool LinuxMachine::FileWriteStamp(uint64_t file, WORD& date, WORD& time) {
-  auto it = stamps_.find(file);
-  if (it == stamps_.end()) return false;
-  PackDosDateTime(it->second, date, time);
+  PackDosDateTime(static_cast<time_t>(file), date, time);
   return true;
 }
 
-void LinuxMachine::CloseOpenedFile(uint64_t file) { stamps_.erase(file); }
+void LinuxMachine::CloseOpenedFile(uint64_t) {}
 
 // ---- files and folders ----
 
