@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "hosts/linux/mount_namespace.h"
@@ -379,14 +380,14 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   };
 
   for (int pid : pids_) {
-    snprintf(name, sizeof name, "%d", pid);
+    *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
     inFolder.assign(name);
     inFolder += '/';
     folderLength = inFolder.size();
     // Kernel threads and zombies have no program file (and no mappings); a process that
     // is gone, or not ours to read, has neither.
     if (!ReadLinkAt(rootDir, at("exe"), exe)) continue;
-    exe = InMapsForm(exe);
+    if (exe.find('\n') != std::string::npos) exe = InMapsForm(exe);
     if (!ReadMappings(rootDir, at("maps"))) continue;
 
     build.BeginProcess();
@@ -410,11 +411,11 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     // The previous process's entries serve where it saw the same file at the same place
     // from the same mount namespace (the same path names another file in another one).
     const bool sameSpace = mountNamespace == previousNamespace_;
+    const bool sameProgram = previousNamed_ && exe == previousExe_;
     live::ModuleTable::Entry* program = nullptr;
     if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe))
-      program = &note(exe, nullptr, sameSpace && previousProgram_ && exe == previousExe_ ? previousProgram_ : nullptr);
+      program = &note(exe, nullptr, sameSpace && sameProgram ? previousProgram_ : nullptr);
     previousProgram_ = program;
-    previousExe_ = exe;
     MappingFields fields;
     for (size_t i = 0; i < mappings_.size(); ++i) {
       Mapping& m = mappings_[i];
@@ -433,12 +434,22 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
 
     TaskInfo& task = build.AddTask();
     task.pid = static_cast<HTASK>(pid);
-    cmdline.clear();
-    if (live::ModuleFileName(exe, kLinuxPaths).starts_with("wine")) {
+    // The task's name depends on its program file alone, unless a compatibility layer
+    // runs it (then its command line names it).
+    if (!sameProgram) {
+      previousExe_ = exe;
+      previousLayer_ = live::ModuleFileName(exe, kLinuxPaths).starts_with("wine");
+      if (!previousLayer_) previousTaskModule_ = TaskModuleName(exe, {});
+      previousNamed_ = true;
+    }
+    if (previousLayer_) {
+      cmdline.clear();
       size_t n;
       if (ReadWholeAt(rootDir, at("cmdline"), cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
+      task.module = TaskModuleName(exe, cmdline);
+    } else {
+      task.module = previousTaskModule_;
     }
-    task.module = TaskModuleName(exe, cmdline);
   }
   return build.Take();
 }

@@ -82,6 +82,8 @@ class ExecutableMappings {
         while (q < eol && *q != ' ') ++q;
         f = std::string_view(from, static_cast<size_t>(q - from));
       }
+      // The kernel pads the path out to a column: eight blanks at a time.
+      while (eol - q >= 8 && std::memcmp(q, "        ", 8) == 0) q += 8;
       while (q < eol && *q == ' ') ++q;
       if (q == eol || *q != '/') continue;  // anonymous memory, [vdso], [vsyscall], ...
       path = std::string_view(q, static_cast<size_t>(eol - q));
@@ -172,6 +174,10 @@ class ProcScanner {
   std::string previousNamespace_;
   std::string previousExe_;
   live::ModuleTable::Entry* previousProgram_ = nullptr;  // its program file's, if any
+  // The task name of that program file (where no compatibility layer runs it).
+  bool previousNamed_ = false;
+  bool previousLayer_ = false;
+  std::string previousTaskModule_;
   uint64_t latestScan_ = 0;
   std::vector<int> pids_;
   std::unordered_map<HMODULE, LoadedFile> loaded_;

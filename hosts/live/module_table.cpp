@@ -7,7 +7,13 @@ namespace vk::live {
 std::string_view ModuleFileName(std::string_view path, const PathNaming& naming) {
   if (!naming.ignoredSuffix.empty() && path.ends_with(naming.ignoredSuffix))
     path.remove_suffix(naming.ignoredSuffix.size());
-  return FileNameOf(path, naming.separators);
+  // What follows the last separator, looked for from the end one byte at a time (every
+  // path of every scan comes here).
+  for (size_t at = path.size(); at > 0; --at) {
+    for (char separator : naming.separators)
+      if (path[at - 1] == separator) return path.substr(at);
+  }
+  return path;
 }
 
 std::string ModuleNameOf(std::string_view path, const PathNaming& naming) {

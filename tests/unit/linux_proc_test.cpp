@@ -419,6 +419,25 @@ TEST(LinuxCannedEdges, OddProgramFiles) {
   EXPECT_EQ(snap.tasks[2].module, "X\\012EVIL");
 }
 
+// Processes of one program file in a row: each run of a compatibility layer names the
+// program it runs, the others the file.
+TEST(LinuxCannedEdges, TasksOfOneProgramFileInARow) {
+  CannedProc proc;
+  proc.Process(8, "/usr/bin/wine", "", std::string("C:\\windows\\notepad.exe\0", 23));
+  proc.Process(9, "/usr/bin/wine", "", std::string("C:\\setup.exe\0", 13));
+  proc.Process(10, "/usr/bin/wine", "", std::string("/usr/bin/wine\0", 14));
+  proc.Process(11, "/usr/bin/bash", "");
+  proc.Process(12, "/usr/bin/bash", "", std::string("C:\\not.exe\0", 11));
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  for (int scan = 0; scan < 2; ++scan) {
+    Snapshot snap = scanner.Scan(table);
+    std::vector<std::string> names;
+    for (const TaskInfo& t : snap.tasks) names.push_back(t.module);
+    EXPECT_EQ(names, (std::vector<std::string>{"NOTEPAD", "SETUP", "WINE", "BASH", "BASH"})) << scan;
+  }
+}
+
 TEST(LinuxCannedEdges, EmptyOrMissingTree) {
   CannedProc proc;
   LinuxMachineOptions o;
