@@ -236,35 +236,45 @@ const std::vector<uint8_t>* LinuxMachine::VersionBlock(const std::string& path, 
 // is the file at its path, that is one stat, and the open fails where opening the file
 // for reading would (no such file, a socket, no right to read it, asked of the system
 // only when the mode bits alone do not grant it); a deleted or replaced image, or one of
-// another mount namespace, is opened where it lies and stated there.
+// another mount namespace, is opened where it lies and stated there. Within the action
+// whose walk found the module, the scan has stated its file already: that answer serves.
 std::optional<uint64_t> LinuxMachine::OpenFileReadOnly(const std::string& path) {
-  struct stat st;
-  if (std::optional<std::string> file = PlainImagePath(path)) {
-    if (::stat(file->c_str(), &st) != 0 || S_ISSOCK(st.st_mode)) return std::nullopt;
+  time_t stamp = 0;
+  // `file`: the path in the file system's form, made only where the system is asked.
+  auto plainFile = [&](auto file, mode_t mode, uid_t owner) {
+    if (S_ISSOCK(mode)) return false;
     static const uid_t euid = ::geteuid();
-    bool readable = euid == 0 || (st.st_mode & S_IROTH) || (st.st_uid == euid && (st.st_mode & S_IRUSR)) ||
-                    ::faccessat(AT_FDCWD, file->c_str(), R_OK, AT_EACCESS) == 0;
-    if (!readable) return std::nullopt;
+    return euid == 0 || (mode & S_IROTH) || (owner == euid && (mode & S_IRUSR)) ||
+           ::faccessat(AT_FDCWD, file().c_str(), R_OK, AT_EACCESS) == 0;
+  };
+  const LoadedFile* e = LoadedAt(path);
+  const live::Snapshot* action = ActionSnapshot();
+  struct stat st;
+  if (e && e->plainStated && action && action->scan == scanner_.LatestScan()) {
+    if (!plainFile([&] { return FromMapsForm(path); }, e->plainMode, e->plainOwner)) return std::nullopt;
+    stamp = e->plainMtime;
+  } else if (std::optional<std::string> file = PlainImagePath(path)) {
+    if (::stat(file->c_str(), &st) != 0 || !plainFile([&] { return *file; }, st.st_mode, st.st_uid))
+      return std::nullopt;
+    stamp = st.st_mtim.tv_sec;
   } else {
     int fd = OpenImage(path);
     if (fd < 0) return std::nullopt;
     bool stated = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!stated) return std::nullopt;
+    stamp = st.st_mtim.tv_sec;
   }
-  uint64_t file = nextStamp_++;
-  stamps_[file] = st.st_mtim.tv_sec;
-  return file;
+  // Nothing stays open: the handle is the stamp itself.
+  return static_cast<uint64_t>(stamp);
 }
 
 bool LinuxMachine::FileWriteStamp(uint64_t file, WORD& date, WORD& time) {
-  auto it = stamps_.find(file);
-  if (it == stamps_.end()) return false;
-  PackDosDateTime(it->second, date, time);
+  PackDosDateTime(static_cast<time_t>(file), date, time);
   return true;
 }
 
-void LinuxMachine::CloseOpenedFile(uint64_t file) { stamps_.erase(file); }
+void LinuxMachine::CloseOpenedFile(uint64_t) {}
 
 // ---- files and folders ----
 

@@ -137,9 +137,6 @@ class LinuxMachine final : public live::LiveMachine {
     std::string key, admin;
   };
   std::unordered_map<std::string, PackageKey> packageKeys_;
-  // The files "opened" for their stamps: each one's last-write time, taken at the open.
-  std::map<uint64_t, time_t> stamps_;
-  uint64_t nextStamp_ = 1;
 };
 
 }  // namespace vk::linuxhost

@@ -23,13 +23,26 @@ const char* ImageMarkName(ImageMark mark) {
 }
 
 bool ParseMapsDevice(std::string_view text, uint32_t& major, uint32_t& minor) {
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+  };
+  // Nearly every device is written "hh:hh".
+  if (text.size() == 5 && text[2] == ':') {
+    int d[4] = {digit(text[0]), digit(text[1]), digit(text[3]), digit(text[4])};
+    if ((d[0] | d[1] | d[2] | d[3]) >= 0) {
+      major = static_cast<uint32_t>(d[0] * 16 + d[1]);
+      minor = static_cast<uint32_t>(d[2] * 16 + d[3]);
+      return true;
+    }
+    return false;
+  }
   size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
-  auto hex = [](std::string_view s, uint32_t& out) {
+  auto hex = [&](std::string_view s, uint32_t& out) {
     uint64_t v = 0;
     if (s.size() > 8) return false;
     for (char c : s) {
-      int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+      int d = digit(c);
       if (d < 0) return false;
       v = v * 16 + static_cast<uint64_t>(d);
     }
@@ -40,6 +53,8 @@ bool ParseMapsDevice(std::string_view text, uint32_t& major, uint32_t& minor) {
 }
 
 std::string FromMapsForm(std::string_view path) {
+  // Most paths hold no escape at all.
+  if (path.find('\\') == std::string_view::npos) return std::string(path);
   std::string out;
   out.reserve(path.size());
   for (size_t i = 0; i < path.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "hosts/linux/mount_namespace.h"
@@ -133,6 +134,48 @@ bool ReadLinkAt(int dir, const char* name, std::string& target) {
 
 ProcScanner::ProcScanner(std::string procRoot) : root_(std::move(procRoot)) {}
 
+bool ProcScanner::ReadMappings(int dir, const char* name) {
+  mappings_.clear();
+  mappingText_.clear();
+  Fd fd(OpenAt(dir, name, O_RDONLY | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  if (buffer_.empty()) buffer_.resize(kInitialBuffer);
+  // A file of many mappings is read a part at a time into the same buffer, each part's
+  // lines parsed at once: the text is still in the cache, and no buffer grows with it.
+  size_t held = 0;  // the start of a line that the previous part cut
+  for (;;) {
+    // A line longer than the buffer: the buffer grows until it holds one.
+    if (held == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    ssize_t n = ::read(fd.get(), buffer_.data() + held, buffer_.size() - held);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;  // ESRCH: the process ended while we read it
+    }
+    // A line cut short at the end (an exiting process) is no mapping.
+    if (n == 0) return true;
+    size_t length = held + static_cast<size_t>(n);
+    const char* text = buffer_.data();
+    const void* lastBreak = ::memrchr(text, '\n', length);
+    size_t complete = lastBreak ? static_cast<size_t>(static_cast<const char*>(lastBreak) - text) + 1 : 0;
+    ExecutableMappings lines(std::string_view(text, complete));
+    std::string_view path;
+    MappingFields fields;
+    while (lines.Next(path, &fields)) {
+      Mapping& m = mappings_.emplace_back();
+      m.range = static_cast<uint32_t>(mappingText_.size());
+      m.rangeLength = static_cast<uint32_t>(fields.range.size());
+      mappingText_.append(fields.range);
+      m.path = static_cast<uint32_t>(mappingText_.size());
+      m.pathLength = static_cast<uint32_t>(path.size());
+      mappingText_.append(path);
+      m.major = fields.major, m.minor = fields.minor, m.inode = fields.inode;
+      m.entry = nullptr;
+    }
+    held = length - complete;
+    if (held > 0) std::memmove(buffer_.data(), text + complete, held);
+  }
+}
+
 uint64_t BootTicksNow() {
   timespec now{};
   if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
@@ -229,13 +272,26 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
   for (auto it = loaded_.begin(); it != loaded_.end();) it = table.Valid(it->first) ? std::next(it) : loaded_.erase(it);
   byPath_.clear();
   latest_.clear();
+  latestScan_ = build.Serial();
+  previous_.clear();
+  previousProgram_ = nullptr;
 
+  // A file of the current process: its folder's name, then the file's. Each is reached
+  // from the tree's root, as a process folder opened of its own is one more open and close
+  // for every process.
   char name[16];
+  std::string inFolder;
+  size_t folderLength = 0;
+  auto at = [&](const char* file) {
+    inFolder.resize(folderLength);
+    inFolder += file;
+    return inFolder.c_str();
+  };
   std::string exe;
   std::string cmdline;
   std::vector<char> cmdBuffer;
   std::string mountNamespace, processRoot, key;
-  int pidDir = -1;
+  const int rootDir = rootFd.get();
   int currentPid = 0;
   bool foreign = false;
   std::optional<std::optional<int64_t>> started;  // the current process's start, once read
@@ -243,77 +299,101 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
     return FileIdentity{::major(st.st_dev), ::minor(st.st_dev), static_cast<uint64_t>(st.st_ino),
                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   };
-  // Records a module of the current process. The first process of a scan to map it
-  // decides what file it is.
-  auto note = [&](std::string_view path, const MappingFields* fields) {
-    std::string_view lookup = path;
-    if (foreign) {
-      // The same path in another mount namespace is another file.
-      key.assign(mountNamespace.substr(0, mountNamespace.find(' ')));
-      key += '\0';
-      key.append(path);
-      lookup = key;
+  // What a judgement may look at, made once for the scan: the mapping being judged (null:
+  // the program file) and the latest file stated at a path. Where the judgement keeps that
+  // path unmarked, that file is the module's, and its date is the one the scan saw.
+  const MappingFields* judged = nullptr;
+  struct stat plain;
+  bool plainStated = false;
+  ImageProbe probe;
+  probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
+    plainStated = false;
+    // Another mount namespace's files, as its processes see them.
+    if (foreign) return StatInRoot(processRoot, p);
+    if (::stat(p.c_str(), &plain) != 0) return std::nullopt;
+    plainStated = true;
+    return identity(plain);
+  };
+  probe.statImage = [&]() -> std::optional<FileIdentity> {
+    std::string image = judged ? "map_files/" + std::string(judged->range) : std::string("exe");
+    struct stat st;
+    if (::fstatat(rootDir, at(image.c_str()), &st, 0) != 0) return std::nullopt;
+    return identity(st);
+  };
+  probe.processStart = [&]() -> std::optional<int64_t> {
+    if (!started) {
+      std::vector<char> buf(1024);
+      size_t n;
+      started.emplace();
+      if (ReadWholeAt(rootDir, at("stat"), buf, n)) {
+        if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
+          *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
+      }
     }
+    return *started;
+  };
+  probe.earliestStart = bootTime;
+  // Records a module of the current process (`known`: its entry, where found already).
+  // The first process of a scan to map it decides what file it is.
+  auto note = [&](std::string_view path, const MappingFields* fields,
+                  live::ModuleTable::Entry* known) -> live::ModuleTable::Entry& {
     bool first = false;
-    live::ModuleTable::Entry& e = build.Note(lookup, &first);
-    if (!first) return;
+    if (!known) {
+      std::string_view lookup = path;
+      if (foreign) {
+        // The same path in another mount namespace is another file.
+        key.assign(mountNamespace.substr(0, mountNamespace.find(' ')));
+        key += '\0';
+        key.append(path);
+        lookup = key;
+      }
+      known = &table.Intern(lookup);
+    }
+    live::ModuleTable::Entry& e = build.Note(*known, &first);
+    if (!first) return e;
     MappingFields mapped;
     if (fields) mapped = *fields;
-    ImageProbe probe;
-    probe.statPath = [&](const std::string& p) -> std::optional<FileIdentity> {
-      // Another mount namespace's files, as its processes see them.
-      if (foreign) return StatInRoot(processRoot, p);
-      struct stat st;
-      if (::stat(p.c_str(), &st) != 0) return std::nullopt;
-      return identity(st);
-    };
-    probe.statImage = [&]() -> std::optional<FileIdentity> {
-      std::string image = fields ? "map_files/" + std::string(fields->range) : std::string("exe");
-      struct stat st;
-      if (::fstatat(pidDir, image.c_str(), &st, 0) != 0) return std::nullopt;
-      return identity(st);
-    };
-    probe.processStart = [&]() -> std::optional<int64_t> {
-      if (!started) {
-        std::vector<char> buf(1024);
-        size_t n;
-        started.emplace();
-        if (ReadWholeAt(pidDir, "stat", buf, n)) {
-          if (auto ticks = StartTicksOfStat(std::string_view(buf.data(), n)))
-            *started = bootTime + static_cast<int64_t>(*ticks) * tickNs;
-        }
-      }
-      return *started;
-    };
-    probe.earliestStart = bootTime;
+    judged = fields;
+    plainStated = false;
     ImageJudgement j = JudgeMapping(path, mapped, probe);
     if (j.path != e.path) table.SetPath(e, std::move(j.path));
     LoadedFile& f = loaded_[e.handle];
     f.mapsPath.assign(path);
     f.mark = j.mark;
     f.pid = currentPid;
-    f.range = fields ? std::string(fields->range) : std::string();
+    if (fields) {
+      f.range.assign(fields->range);
+    } else {
+      f.range.clear();
+    }
     f.foreign = foreign;
     f.mountNamespace = mountNamespace;
+    f.plainStated = plainStated && (j.mark == ImageMark::kNone || j.mark == ImageMark::kRewritten);
+    if (f.plainStated) {
+      f.plainMtime = plain.st_mtim.tv_sec;
+      f.plainMode = plain.st_mode;
+      f.plainOwner = plain.st_uid;
+    }
     byPath_.try_emplace(e.path, e.handle);
     latest_.push_back(e.handle);
+    return e;
   };
 
   for (int pid : pids_) {
-    snprintf(name, sizeof name, "%d", pid);
-    Fd pidFd(OpenAt(rootFd.get(), name, O_RDONLY | O_DIRECTORY));
-    if (pidFd.get() < 0) continue;  // gone, or not ours to read
-    // Kernel threads and zombies have no program file (and no mappings).
-    if (!ReadLinkAt(pidFd.get(), "exe", exe)) continue;
-    exe = InMapsForm(exe);
-    size_t length;
-    if (!ReadWholeAt(pidFd.get(), "maps", buffer_, length)) continue;
+    *std::to_chars(name, name + sizeof name - 1, pid).ptr = '\0';
+    inFolder.assign(name);
+    inFolder += '/';
+    folderLength = inFolder.size();
+    // Kernel threads and zombies have no program file (and no mappings); a process that
+    // is gone, or not ours to read, has neither.
+    if (!ReadLinkAt(rootDir, at("exe"), exe)) continue;
+    if (exe.find('\n') != std::string::npos) exe = InMapsForm(exe);
+    if (!ReadMappings(rootDir, at("maps"))) continue;
 
     build.BeginProcess();
-    pidDir = pidFd.get();
     currentPid = pid;
     started.reset();
-    if (!ReadLinkAt(pidDir, "ns/mnt", mountNamespace)) mountNamespace.clear();
+    if (!ReadLinkAt(rootDir, at("ns/mnt"), mountNamespace)) mountNamespace.clear();
     foreign = !ownNamespace.empty() && !mountNamespace.empty() && mountNamespace != ownNamespace;
     if (foreign) {
       processRoot = root_ + "/" + name + "/root";
@@ -323,25 +403,53 @@ Snapshot ProcScanner::Scan(live::ModuleTable& table) {
         if (containers_.size() >= 4096) containers_.clear();
         std::string container;
         size_t n;
-        if (ReadWholeAt(pidDir, "cgroup", cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));
+        if (ReadWholeAt(rootDir, at("cgroup"), cmdBuffer, n)) container = ContainerOfCgroup(std::string_view(cmdBuffer.data(), n));
         label = containers_.emplace(mountNamespace, container).first;
       }
       if (!label->second.empty()) mountNamespace += " " + label->second;
     }
-    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe)) note(exe, nullptr);
-    ExecutableMappings mappings(std::string_view(buffer_.data(), length));
-    std::string_view path;
+    // The previous process's entries serve where it saw the same file at the same place
+    // from the same mount namespace (the same path names another file in another one).
+    const bool sameSpace = mountNamespace == previousNamespace_;
+    const bool sameProgram = previousNamed_ && exe == previousExe_;
+    live::ModuleTable::Entry* program = nullptr;
+    if (!exe.empty() && exe[0] == '/' && !IsAnonymousMemory(exe))
+      program = &note(exe, nullptr, sameSpace && sameProgram ? previousProgram_ : nullptr);
+    previousProgram_ = program;
     MappingFields fields;
-    while (mappings.Next(path, &fields)) note(path, &fields);
+    for (size_t i = 0; i < mappings_.size(); ++i) {
+      Mapping& m = mappings_[i];
+      std::string_view path(mappingText_.data() + m.path, m.pathLength);
+      live::ModuleTable::Entry* known = nullptr;
+      if (sameSpace && i < previous_.size() && previous_[i].pathLength == m.pathLength &&
+          std::memcmp(previousText_.data() + previous_[i].path, path.data(), path.size()) == 0)
+        known = previous_[i].entry;
+      fields.range = std::string_view(mappingText_.data() + m.range, m.rangeLength);
+      fields.major = m.major, fields.minor = m.minor, fields.inode = m.inode;
+      m.entry = &note(path, &fields, known);
+    }
+    mappings_.swap(previous_);
+    mappingText_.swap(previousText_);
+    previousNamespace_ = mountNamespace;
 
     TaskInfo& task = build.AddTask();
     task.pid = static_cast<HTASK>(pid);
-    cmdline.clear();
-    if (live::ModuleFileName(exe, kLinuxPaths).starts_with("wine")) {
-      size_t n;
-      if (ReadWholeAt(pidFd.get(), "cmdline", cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
+    // The task's name depends on its program file alone, unless a compatibility layer
+    // runs it (then its command line names it).
+    if (!sameProgram) {
+      previousExe_ = exe;
+      previousLayer_ = live::ModuleFileName(exe, kLinuxPaths).starts_with("wine");
+      if (!previousLayer_) previousTaskModule_ = TaskModuleName(exe, {});
+      previousNamed_ = true;
     }
-    task.module = TaskModuleName(exe, cmdline);
+    if (previousLayer_) {
+      cmdline.clear();
+      size_t n;
+      if (ReadWholeAt(rootDir, at("cmdline"), cmdBuffer, n)) cmdline.assign(cmdBuffer.data(), n);
+      task.module = TaskModuleName(exe, cmdline);
+    } else {
+      task.module = previousTaskModule_;
+    }
   }
   return build.Take();
 }

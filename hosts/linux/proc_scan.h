@@ -2,8 +2,11 @@
 // the same code on a canned tree in their own folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +82,8 @@ class ExecutableMappings {
         while (q < eol && *q != ' ') ++q;
         f = std::string_view(from, static_cast<size_t>(q - from));
       }
+      // The kernel pads the path out to a column: eight blanks at a time.
+      while (eol - q >= 8 && std::memcmp(q, "        ", 8) == 0) q += 8;
       while (q < eol && *q == ' ') ++q;
       if (q == eol || *q != '/') continue;  // anonymous memory, [vdso], [vsyscall], ...
       path = std::string_view(q, static_cast<size_t>(eol - q));
@@ -120,6 +125,12 @@ struct LoadedFile {
   std::string range;           // empty for a program file reached through its link
   bool foreign = false;        // another mount namespace than ours
   std::string mountNamespace;  // "mnt:[N]", then the container it belongs to where known
+  // The file at the path the module is shown under, as the scan found it, where that is
+  // the loaded image in our own mount namespace (no mark, or rewritten).
+  bool plainStated = false;
+  time_t plainMtime = 0;  // last write, in seconds since the epoch
+  mode_t plainMode = 0;
+  uid_t plainOwner = 0;
 };
 
 class ProcScanner {
@@ -137,10 +148,37 @@ class ProcScanner {
   HMODULE ModuleAt(const std::string& path) const;
   // The modules of the latest scan, in walk order.
   const std::vector<HMODULE>& LatestModules() const { return latest_; }
+  // The table's count of the latest scan (0 before the first).
+  uint64_t LatestScan() const { return latestScan_; }
 
  private:
+  // An executable mapping of the process being read; its texts lie in mappingText_.
+  struct Mapping {
+    uint32_t path, pathLength, range, rangeLength;
+    uint32_t major, minor;
+    uint64_t inode;
+    live::ModuleTable::Entry* entry;  // once noted
+  };
+  // Reads the maps file `name` (relative to the folder `dir`) into mappings_, a part at a
+  // time (each part parsed while it is fresh); false when it cannot be opened or read.
+  bool ReadMappings(int dir, const char* name);
+
   std::string root_;
   std::vector<char> buffer_;
+  std::vector<Mapping> mappings_;
+  std::string mappingText_;
+  // The mappings of the process noted before, in the same scan: processes of one program
+  // map the same files in the same order, and a path found there needs no lookup.
+  std::vector<Mapping> previous_;
+  std::string previousText_;
+  std::string previousNamespace_;
+  std::string previousExe_;
+  live::ModuleTable::Entry* previousProgram_ = nullptr;  // its program file's, if any
+  // The task name of that program file (where no compatibility layer runs it).
+  bool previousNamed_ = false;
+  bool previousLayer_ = false;
+  std::string previousTaskModule_;
+  uint64_t latestScan_ = 0;
   std::vector<int> pids_;
   std::unordered_map<HMODULE, LoadedFile> loaded_;
   std::unordered_map<std::string, HMODULE> byPath_;

@@ -1,5 +1,6 @@
 #include "hosts/live/live_machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -243,18 +244,25 @@ int LiveMachine::DosOpen(const std::string& path) {
   std::optional<uint64_t> file = OpenFileReadOnly(path);
   if (!file) return -1;
   int handle = nextFile_++;
-  openFiles_[handle] = *file;
+  // Handles only grow, so the list stays in their order.
+  openFiles_.emplace_back(handle, *file);
   return handle;
 }
 
+std::vector<std::pair<int, uint64_t>>::iterator LiveMachine::OpenFile(int handle) {
+  auto it = std::lower_bound(openFiles_.begin(), openFiles_.end(), handle,
+                             [](const std::pair<int, uint64_t>& open, int h) { return open.first < h; });
+  return it != openFiles_.end() && it->first == handle ? it : openFiles_.end();
+}
+
 bool LiveMachine::DosGetFileTime(int handle, WORD& date, WORD& time) {
-  auto it = openFiles_.find(handle);
+  auto it = OpenFile(handle);
   return it != openFiles_.end() && FileWriteStamp(it->second, date, time);
 }
 
 void LiveMachine::DosClose(int handle) {
   // Only files this host opened: never the terminal or anyone else's.
-  auto it = openFiles_.find(handle);
+  auto it = OpenFile(handle);
   if (it == openFiles_.end()) return;
   CloseOpenedFile(it->second);
   openFiles_.erase(it);

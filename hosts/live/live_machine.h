@@ -130,6 +130,9 @@ class LiveMachine : public SystemServices, public CallLog {
   virtual bool EndSession(DWORD code, std::string& refusal) = 0;
 
   // ---- for the backend ----
+  // The snapshot the action under way reads its walks from: null outside an action and
+  // before the action's first walk.
+  const Snapshot* ActionSnapshot() const { return inAction_ ? actionSnapshot_.get() : nullptr; }
   // Closes what DosOpen left open: for the backend's destructor, as the core's own can no
   // longer reach the backend.
   void CloseOpenFiles();
@@ -170,6 +173,7 @@ class LiveMachine : public SystemServices, public CallLog {
   // What a classic command line starts, in the words of a refusal.
   std::string StartedProgram(const std::string& program);
   EditorDocument* Document(HWND_ID window);
+  std::vector<std::pair<int, uint64_t>>::iterator OpenFile(int handle);
   void OpenDocuments();
 
   ModuleTable table_;
@@ -183,7 +187,8 @@ class LiveMachine : public SystemServices, public CallLog {
   // The ODBC view composed in this action: one action reads the data sources once.
   std::shared_ptr<const ini::Document> odbcView_;
 
-  std::map<int, uint64_t> openFiles_;  // DosOpen's handles, with the system's
+  // DosOpen's handles in the order they were given, with the system's.
+  std::vector<std::pair<int, uint64_t>> openFiles_;
   int nextFile_ = 1;
 
   GlobalMemory memory_;

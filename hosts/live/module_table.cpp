@@ -7,7 +7,13 @@ namespace vk::live {
 std::string_view ModuleFileName(std::string_view path, const PathNaming& naming) {
   if (!naming.ignoredSuffix.empty() && path.ends_with(naming.ignoredSuffix))
     path.remove_suffix(naming.ignoredSuffix.size());
-  return FileNameOf(path, naming.separators);
+  // What follows the last separator, looked for from the end one byte at a time (every
+  // path of every scan comes here).
+  for (size_t at = path.size(); at > 0; --at) {
+    for (char separator : naming.separators)
+      if (path[at - 1] == separator) return path.substr(at);
+  }
+  return path;
 }
 
 std::string ModuleNameOf(std::string_view path, const PathNaming& naming) {
@@ -18,16 +24,26 @@ std::string ModuleNameOf(std::string_view path, const PathNaming& naming) {
 }
 
 ModuleTable::Entry& ModuleTable::Intern(std::string_view path) {
+  // Where case tells files apart, the path is its own key: a known one costs one lookup.
+  if (!naming_.foldCase) {
+    auto it = index_.find(path);
+    if (it != index_.end()) return *it->second;
+    return Add(std::string(path), path);
+  }
   std::string key(path);
-  if (naming_.foldCase) naming_.upper(key);
+  naming_.upper(key);
   auto it = index_.find(std::string_view(key));
-  if (it != index_.end()) return entries_.at(it->second);
+  if (it != index_.end()) return *it->second;
+  return Add(std::move(key), path);
+}
+
+ModuleTable::Entry& ModuleTable::Add(std::string key, std::string_view path) {
   HMODULE h = next_++;
   Entry& e = entries_[h];
   e.handle = h;
   e.key = std::move(key);
   SetPath(e, std::string(path));
-  index_.emplace(std::string_view(e.key), h);
+  index_.emplace(std::string_view(e.key), &e);
   return e;
 }
 

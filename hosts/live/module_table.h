@@ -93,10 +93,12 @@ class ModuleTable {
   uint64_t NextProcess() { return ++processSerial_; }
 
  private:
+  Entry& Add(std::string key, std::string_view path);
+
   PathNaming naming_;
   // Nodes of an unordered map never move, so the keys of the index may point into them.
   std::unordered_map<HMODULE, Entry> entries_;
-  std::unordered_map<std::string_view, HMODULE> index_;
+  std::unordered_map<std::string_view, Entry*> index_;
   HMODULE next_ = 1;
   uint64_t scanSerial_ = 0;
   uint64_t processSerial_ = 0;
@@ -116,8 +118,9 @@ class SnapshotBuilder {
   // A module of the current process: counted once per process however many of its
   // mappings name the file. `first` is set when this is the snapshot's first process to
   // report it.
-  ModuleTable::Entry& Note(std::string_view path, bool* first = nullptr) {
-    ModuleTable::Entry& e = table_.Intern(path);
+  ModuleTable::Entry& Note(std::string_view path, bool* first = nullptr) { return Note(table_.Intern(path), first); }
+  // The same for an entry of the table found already (by what Intern returned for its path).
+  ModuleTable::Entry& Note(ModuleTable::Entry& e, bool* first = nullptr) {
     if (first) *first = false;
     if (e.countedBy == process_) return e;
     e.countedBy = process_;
@@ -133,6 +136,8 @@ class SnapshotBuilder {
   }
 
   TaskInfo& AddTask() { return snap_.tasks.emplace_back(); }
+  // The table's count of the snapshot being built.
+  uint64_t Serial() const { return snap_.scan; }
 
   Snapshot Take() { return std::move(snap_); }
 

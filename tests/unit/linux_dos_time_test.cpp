@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "hosts/linux/dos_time.h"
 #include "tests/unit/linux_fixtures.h"
@@ -124,6 +125,51 @@ TEST(LinuxDosTime, FileServices) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   EXPECT_EQ(m.DosOpen(socketPath), -1);
   close(sock);
+}
+
+// Within an action, the scan that found a module has stated its file: the date is the
+// one it saw. The next action reads the file again, as does a look with no walk behind it.
+TEST(LinuxDosTime, AWalksDateServesItsOwnActionOnly) {
+  ZoneGuard utc("UTC0");
+  testing::TempDir dir;
+  dir.Write("libold.so", "x");
+  const std::string lib = dir / "libold.so";
+  auto stamp = [&](time_t when) {
+    timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, lib.c_str(), times, 0), 0);
+  };
+  stamp(791561107);  // 1995-01-31 14:05:07
+  testing::CannedProc proc;
+  proc.Process(10, lib, testing::MapLine("r-xp", lib));
+  testing::FakeEnvironment env;
+  auto m = testing::CannedMachine(proc.root(), env);
+  auto date = [&] {
+    int h = m->DosOpen(lib);
+    WORD d = 0, t = 0;
+    bool stamped = h >= 0 && m->DosGetFileTime(h, d, t);
+    m->DosClose(h);
+    return stamped ? d : WORD{0};
+  };
+
+  m->BeginAction();
+  MODULEENTRY e;
+  ASSERT_TRUE(m->ModuleFirst(e));
+  ASSERT_EQ(e.szExePath, lib);
+  stamp(951782400);  // 2000-02-29
+  EXPECT_EQ(date(), 0x1E3F);
+  m->EndAction();
+  EXPECT_EQ(date(), 0x285D);
+
+  m->BeginAction();
+  stamp(791561107);
+  EXPECT_EQ(date(), 0x1E3F);  // no walk in this action yet
+  ASSERT_TRUE(m->ModuleFirst(e));
+  stamp(951782400);
+  EXPECT_EQ(date(), 0x1E3F);
+  m->EndAction();
+  // A file gone since the walk has no date once the action is over.
+  std::filesystem::remove(lib);
+  EXPECT_EQ(date(), 0);
 }
 
 }  // namespace

@@ -419,6 +419,25 @@ TEST(LinuxCannedEdges, OddProgramFiles) {
   EXPECT_EQ(snap.tasks[2].module, "X\\012EVIL");
 }
 
+// Processes of one program file in a row: each run of a compatibility layer names the
+// program it runs, the others the file.
+TEST(LinuxCannedEdges, TasksOfOneProgramFileInARow) {
+  CannedProc proc;
+  proc.Process(8, "/usr/bin/wine", "", std::string("C:\\windows\\notepad.exe\0", 23));
+  proc.Process(9, "/usr/bin/wine", "", std::string("C:\\setup.exe\0", 13));
+  proc.Process(10, "/usr/bin/wine", "", std::string("/usr/bin/wine\0", 14));
+  proc.Process(11, "/usr/bin/bash", "");
+  proc.Process(12, "/usr/bin/bash", "", std::string("C:\\not.exe\0", 11));
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  for (int scan = 0; scan < 2; ++scan) {
+    Snapshot snap = scanner.Scan(table);
+    std::vector<std::string> names;
+    for (const TaskInfo& t : snap.tasks) names.push_back(t.module);
+    EXPECT_EQ(names, (std::vector<std::string>{"NOTEPAD", "SETUP", "WINE", "BASH", "BASH"})) << scan;
+  }
+}
+
 TEST(LinuxCannedEdges, EmptyOrMissingTree) {
   CannedProc proc;
   LinuxMachineOptions o;
@@ -442,12 +461,64 @@ TEST(LinuxCannedEdges, LargeMapsAndLongPathsAreReadWhole) {
   std::string longPath = "/" + std::string(3000, 'd') + "/libdeep.so";
   maps += MapLine("r-xp", longPath);
   proc.Process(7, longPath, maps);
+  // Many files of code, whose lines the reads cut anywhere; a line longer than any read;
+  // a last line cut short, which is no mapping.
+  std::string many;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 6000; ++i) {
+    expected.push_back("/usr/lib/libmany" + std::to_string(i) + ".so");
+    many += MapLine("r--p", expected.back()) + MapLine("r-xp", expected.back());
+  }
+  std::string huge = "/" + std::string(600 * 1024, 'h') + "/libhuge.so";
+  expected.push_back(huge);
+  many += MapLine("r-xp", huge) + MapLine("r-xp", "/usr/lib/libafter.so");
+  expected.push_back("/usr/lib/libafter.so");
+  many += "7f5e3c200000-7f5e3c228000 r-xp 00000000 08:01 99 /usr/lib/libcut.so";
+  proc.Process(8, "", many);
+  ::symlink(expected.front().c_str(), (proc.root() + "/8/exe").c_str());
+
   ModuleTable table;
   ProcScanner scanner(proc.root());
   Snapshot snap = scanner.Scan(table);
-  ASSERT_EQ(snap.modules.size(), 1u);
+  ASSERT_EQ(snap.modules.size(), 1u + expected.size());
   EXPECT_EQ(table.Path(snap.modules[0].handle), longPath);
   EXPECT_EQ(snap.modules[0].processes, 1u);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.Path(snap.modules[i + 1].handle), expected[i]) << i;
+    EXPECT_EQ(snap.modules[i + 1].processes, 1u) << i;
+  }
+}
+
+// Processes of one program map the same files in the same order; in another mount
+// namespace the same paths are other files, and each namespace counts its own.
+TEST(LinuxCannedEdges, TheSamePathsInAnotherMountNamespaceAreOtherModules) {
+  CannedProc proc;
+  const std::string maps = Maps({MapLine("r-xp", "/usr/lib/libshared.so"), MapLine("r-xp", "/usr/lib/libc.so.6")});
+  std::filesystem::create_directories(proc.root() + "/self/ns");
+  ::symlink("mnt:[1]", (proc.root() + "/self/ns/mnt").c_str());
+  const std::pair<int, const char*> processes[] = {{10, "mnt:[1]"}, {11, "mnt:[2]"}, {12, "mnt:[2]"}, {13, "mnt:[1]"}};
+  for (auto [pid, space] : processes) {
+    proc.Process(pid, "/usr/bin/worker", maps);
+    std::string folder = proc.root() + "/" + std::to_string(pid);
+    std::filesystem::create_directories(folder + "/ns");
+    std::filesystem::create_directories(folder + "/root");
+    ::symlink(space, (folder + "/ns/mnt").c_str());
+  }
+  ModuleTable table;
+  ProcScanner scanner(proc.root());
+  Snapshot snap = scanner.Scan(table);
+  std::vector<std::pair<std::string, uint32_t>> got;
+  for (const ModuleUse& u : snap.modules) got.emplace_back(table.Path(u.handle), u.processes);
+  using P = std::vector<std::pair<std::string, uint32_t>>;
+  EXPECT_EQ(got, (P{{"/usr/bin/worker", 2}, {"/usr/lib/libshared.so", 2}, {"/usr/lib/libc.so.6", 2},
+                    {"/usr/bin/worker", 2}, {"/usr/lib/libshared.so", 2}, {"/usr/lib/libc.so.6", 2}}));
+  ASSERT_EQ(snap.modules.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(scanner.Loaded(snap.modules[i].handle));
+    ASSERT_TRUE(scanner.Loaded(snap.modules[i + 3].handle));
+    EXPECT_FALSE(scanner.Loaded(snap.modules[i].handle)->foreign);
+    EXPECT_TRUE(scanner.Loaded(snap.modules[i + 3].handle)->foreign);
+  }
 }
 
 // The real /proc, read only: this test process must be there with its own program file.
