@@ -211,9 +211,10 @@ int main(int argc, char** argv) {
     if (haveScript)
       // A script's sheet is placed twice before the script's first line runs: centred as
       // it opens (no window is open yet), then by its own show, at its stored position or
-      // centred anew. Only the second place can be seen (dumped, or stored at exit), so
-      // the first needs no screen of the system's, whose first question starts the
-      // window system.
+      // centred anew. Only the second place can be seen (dumped, or stored at exit): the
+      // first page's work in between opens no dialog, and a message box reads no script
+      // line but its answer. So the first needs no screen of the system's, whose first
+      // question starts the window system; every later one asks it.
       options.placementUnseen = [] { return vk::fw::TopmostWindow() == nullptr; };
     auto& live = session.AdoptHost(std::make_unique<vk::win32::Win32Machine>(std::move(options)));
     describe = vk::EntryFacts(live, std::string());
