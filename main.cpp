@@ -13,6 +13,7 @@
 #include "hosts/sim/sim_machine.h"
 #include "platform/private_profile_host.h"
 #include "platform/call_log.h"
+#include "platform/framework/frontend.h"
 #include "platform/framework/input.h"
 #include "platform/os_console.h"
 #include "platform/os_paths.h"
@@ -205,7 +206,16 @@ int main(int argc, char** argv) {
     session.SetListCapacities(ListCapacities(*sim));
   } else {
 #ifdef _WIN32
-    auto& live = session.AdoptHost(std::make_unique<vk::win32::Win32Machine>());
+    vk::win32::Win32MachineOptions options;
+    if (haveScript)
+      // A script's sheet is placed twice before the script's first line runs: centred as
+      // it opens (no window is open yet), then by its own show, at its stored position or
+      // centred anew. Only the second place can be seen (dumped, or stored at exit): the
+      // first page's work in between opens no dialog, and a message box reads no script
+      // line but its answer. So the first needs no screen of the system's, whose first
+      // question starts the window system; every later one asks it.
+      options.placementUnseen = [] { return vk::fw::TopmostWindow() == nullptr; };
+    auto& live = session.AdoptHost(std::make_unique<vk::win32::Win32Machine>(std::move(options)));
     describe = vk::EntryFacts(live, std::string());
 #else
     auto& live = session.AdoptHost(std::make_unique<vk::linuxhost::LinuxMachine>());

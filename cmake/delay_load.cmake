@@ -11,16 +11,17 @@
 # (`objdump -p vorkane.exe`) then names none of these libraries.
 set(VORKANE_DELAY_user32
   AdjustWindowRectEx AppendMenuW CharLowerBuffW CharUpperBuffW CloseClipboard CreateWindowExW
-  DefWindowProcW DestroyWindow DispatchMessageW EmptyClipboard EnableWindow ExitWindowsEx GetAncestor
-  GetDC GetFocus GetKeyState GetMessageW GetNextDlgTabItem GetParent GetSystemMenu GetSystemMetrics
-  GetWindow GetWindowLongPtrW GetWindowRect GetWindowTextLengthW GetWindowTextW InvalidateRect
-  IsChild IsDialogMessageW IsWindowEnabled IsWindowVisible LoadCursorW LoadIconW MessageBoxW
-  OpenClipboard PostMessageW PostQuitMessage RegisterClassExW ReleaseDC SendMessageW SetClipboardData
+  DefWindowProcW DestroyWindow DispatchMessageW DrawFocusRect EmptyClipboard EnableWindow ExitWindowsEx
+  FillRect GetAncestor GetClientRect GetDC GetFocus GetKeyState GetMessageW GetNextDlgTabItem GetParent
+  GetSysColorBrush GetSystemMenu GetSystemMetrics GetWindow GetWindowLongPtrW GetWindowRect
+  GetWindowTextLengthW GetWindowTextW InflateRect InvalidateRect IsChild IsDialogMessageW
+  IsWindowEnabled IsWindowVisible LoadCursorW LoadIconW MessageBoxW MoveWindow OpenClipboard
+  PostMessageW PostQuitMessage RegisterClassExW ReleaseDC SendMessageW SetActiveWindow SetClipboardData
   SetCursor SetFocus SetForegroundWindow SetWindowLongPtrW SetWindowPos SetWindowTextW ShowWindow
   SystemParametersInfoW TranslateMessage)
 set(VORKANE_DELAY_gdi32
-  CreateFontW CreateFontIndirectW DeleteObject GetDeviceCaps GetStockObject GetTextExtentPoint32W
-  GetTextMetricsW SelectObject)
+  CreateFontIndirectW CreateFontW DeleteObject GetDeviceCaps GetStockObject GetTextExtentPoint32W
+  GetTextMetricsW SelectObject SetStretchBltMode StretchDIBits)
 set(VORKANE_DELAY_comctl32 InitCommonControlsEx)
 set(VORKANE_DELAY_ole32 CoTaskMemFree)
 set(VORKANE_DELAY_shell32 CommandLineToArgvW SHCreateDirectoryExW SHGetKnownFolderPath ShellExecuteExW)

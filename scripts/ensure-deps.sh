@@ -40,6 +40,7 @@ tests=(
   imagemagick                 # import, compare, identify, mogrify: screenshots, the icons' sizes
   desktop-file-utils          # desktop-file-validate, in the desktop install test
   g++-mingw-w64-x86-64-posix  # the Windows build's cross compiler
+  binutils-mingw-w64-x86-64   # x86_64-w64-mingw32-objdump: the import table the Windows start test reads
   googletest                  # GoogleTest's sources, built for Windows
   wine                        # the Windows build's tests
   wine64                      # the 64-bit Wine those run in

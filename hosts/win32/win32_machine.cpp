@@ -232,6 +232,13 @@ std::string Win32Machine::ComposeOdbcView() {
   return ComposeOdbcDocument(OdbcSources(OdbcScope::kUser), OdbcSources(OdbcScope::kSystem));
 }
 
-void Win32Machine::ScreenSize(int& width, int& height) const { PrimaryScreenSize(width, height); }
+void Win32Machine::ScreenSize(int& width, int& height) const {
+  if (options_.placementUnseen && options_.placementUnseen()) {
+    width = 640;
+    height = 480;
+    return;
+  }
+  PrimaryScreenSize(width, height);
+}
 
 }  // namespace vk::win32

@@ -26,6 +26,10 @@ struct Win32MachineOptions {
   std::string manual;
   // Where the clipboard text goes; empty: the system clipboard.
   std::function<bool(const std::string&)> clipboard;
+  // True while a screen question places a window that is placed again before anything
+  // can see it; such a question is answered with the classic screen (640 x 480), without
+  // starting the window system. Unset: the system is always asked.
+  std::function<bool()> placementUnseen;
 };
 
 // The ODBC data sources as the odbc.ini document the System page reads: an

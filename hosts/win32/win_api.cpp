@@ -247,8 +247,7 @@ std::optional<std::vector<uint32_t>> QueryFixedFileInfo(const std::vector<uint8_
 
 uint64_t OpenReadOnly(const std::string& path) {
   std::wstring wide = Widen(path);
-  DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  // A folder does not open without backup semantics: it needs no look-up of its own.
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 0;
@@ -340,24 +339,58 @@ std::string ProgramFile() {
   return {};
 }
 
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Where the folders of an absolute path begin: after "C:\" or "\\server\share\"; 0 for
+// any other path.
+size_t RootLength(const std::wstring& path) {
+  if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2])) return 3;
+  if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || path[2] == L'?' || path[2] == L'.')
+    return 0;
+  size_t server = path.find_first_of(L"\\/", 2);
+  if (server == std::wstring::npos || server == 2) return 0;
+  size_t share = path.find_first_of(L"\\/", server + 1);
+  if (share == server + 1) return 0;
+  return share == std::wstring::npos ? path.size() : share + 1;
+}
+
+bool IsFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
 std::string RoamingAppData() {
+  // The system sets APPDATA to this folder for the user's programs: taking it from there
+  // spares starting the shell (and the window system it loads).
+  std::optional<std::string> variable = Variable("APPDATA");
+  if (variable && RootLength(Widen(*variable)) > 0) return *variable;
   wchar_t* path = nullptr;
   std::string out;
   if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path)
     out = Narrow(path);
   CoTaskMemFree(path);
-  if (out.empty()) out = Variable("APPDATA").value_or("");
+  if (out.empty()) out = variable.value_or("");
   return out;
 }
 
 bool MakeFolders(const std::string& path) {
   std::wstring wide = Widen(path);
-  int rc = SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
-  if (rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS) {
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (IsFolder(wide)) return true;
+  size_t root = RootLength(wide);
+  if (root == 0) {
+    // Another form of path (a relative one, "\\?\..."): as the shell takes it.
+    int rc = SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
+    return (rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS) && IsFolder(wide);
   }
-  return false;
+  // Each folder of the path from the root down; those that exist refuse, which is fine.
+  for (size_t i = root; i <= wide.size(); ++i)
+    if ((i == wide.size() || IsSeparator(wide[i])) && i > root && !IsSeparator(wide[i - 1]))
+      CreateDirectoryW(wide.substr(0, i).c_str(), nullptr);
+  return IsFolder(wide);
 }
 
 bool IsFile(const std::string& path) {

@@ -171,6 +171,55 @@ FileStamp StampOfInfo(const BY_HANDLE_FILE_INFORMATION& info) {
                    static_cast<int64_t>(written % 10000000 * 100)};
 }
 
+// The file's index, which no documented call of the system gives without the volume's
+// serial number (read from the volume itself each time: under Wine a request to its
+// mount manager, which costs more than the rest of a profile read).
+bool FileIndex(HANDLE h, uint64_t& index) {
+  struct IoStatus {
+    union {
+      LONG status;
+      void* pointer;
+    };
+    ULONG_PTR information;
+  };
+  using Query = LONG(NTAPI*)(HANDLE, IoStatus*, void*, ULONG, ULONG);
+  static const Query query = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll ? reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                 : nullptr;
+  }();
+  constexpr ULONG kInternalInformation = 6;  // FILE_INTERNAL_INFORMATION: the index
+  IoStatus io{};
+  LARGE_INTEGER number{};
+  if (!query || query(h, &io, &number, sizeof number, kInternalInformation) < 0) return false;
+  index = static_cast<uint64_t>(number.QuadPart);
+  return true;
+}
+
+// The stamp of an open file and whether it is a folder; false when the system cannot
+// say. In the volume's place the stamp holds the change time, which every change to the
+// file moves; where the index cannot be read, the stamp is the one of the call that
+// reads the volume too (the two never match, so a file is read again rather than missed).
+bool StampOfHandle(HANDLE h, FileStamp& stamp, bool& folder) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  uint64_t index = 0;
+  if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+      GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) && FileIndex(h, index)) {
+    auto written = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
+    stamp = FileStamp{static_cast<uint64_t>(basic.ChangeTime.QuadPart), index,
+                      static_cast<int64_t>(standard.EndOfFile.QuadPart), static_cast<int64_t>(written / 10000000),
+                      static_cast<int64_t>(written % 10000000 * 100)};
+    folder = standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  stamp = StampOfInfo(info);
+  folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return true;
+}
+
 }  // namespace
 
 std::optional<FileStamp> StampOf(const std::string& path) {
@@ -178,12 +227,11 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   // No access asked for: the handle only answers what the file is.
   Handle h(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.ok()) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  FileStamp stamp;
+  bool folder = false;
+  if (GetFileType(h.get()) != FILE_TYPE_DISK || !StampOfHandle(h.get(), stamp, folder) || folder)
     return std::nullopt;
-  }
-  return StampOfInfo(info);
+  return stamp;
 }
 
 ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
@@ -195,27 +243,30 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, const FileSt
                          FileStamp& stamp) {
   out.clear();
   std::wstring wide = Widen(path);
-  DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    errno = 0;
-    return ReadStatus::kError;
-  }
   Handle h(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.ok()) {
     DWORD error = GetLastError();
+    // A folder does not open as a file (access denied); only then is it asked what it
+    // is, which costs a second look-up of the name.
+    if (error == ERROR_ACCESS_DENIED) {
+      DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = 0;
+        return ReadStatus::kError;
+      }
+    }
     SetErrnoFrom(error);
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::kMissing
                                                                            : ReadStatus::kError;
   }
   // Devices (CON, NUL, COM1) and pipes are no profiles.
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.get(), &info)) {
+  bool folder = false;
+  if (GetFileType(h.get()) != FILE_TYPE_DISK || !StampOfHandle(h.get(), stamp, folder)) {
     errno = 0;
     return ReadStatus::kError;
   }
   // The stamp comes from the open file, so it describes exactly the bytes read below.
-  stamp = StampOfInfo(info);
   uint64_t size = static_cast<uint64_t>(stamp.size);
   if (known != nullptr && *known == stamp) return ReadStatus::kUnchanged;
   if (size > 0 && size < INT_MAX) out.reserve(static_cast<size_t>(size));

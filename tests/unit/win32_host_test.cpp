@@ -253,7 +253,7 @@ TEST_F(Win32Host, OdbcIniIsTheDriverManagersDataSources) {
 }
 
 TEST_F(Win32Host, TheRealClipboardGetsTheText) {
-  Win32Machine machine(Win32MachineOptions{control_, {}, {}, {}});
+  Win32Machine machine(Win32MachineOptions{control_, {}, {}, {}, {}});
   HGLOBAL block = machine.GlobalAlloc(0, 32);
   std::strcpy(static_cast<char*>(machine.GlobalLock(block)), "GDI.EXE\t\tc:\\w\r\n");
   machine.GlobalUnlock(block);
@@ -292,6 +292,7 @@ TEST_F(Win32Host, FileStampsAndTheProfileFolder) {
 
   std::string appData = std::getenv("APPDATA") ? std::getenv("APPDATA") : "";
   ASSERT_FALSE(appData.empty());
+  EXPECT_EQ(Upper(vk::win32::RoamingAppData()), Upper(support::ShellRoamingFolder()));
   EXPECT_EQ(Upper(machine_->ResolveProfilePath("vorkane.INI", false)), Upper(appData + "\\Vorkane\\vorkane.INI"));
   EXPECT_EQ(machine_->ResolveProfilePath("C:\\x\\y.ini", false), "C:\\x\\y.ini");
   std::string cwd;
@@ -300,6 +301,18 @@ TEST_F(Win32Host, FileStampsAndTheProfileFolder) {
   std::string upper = "kernel32.dll";
   machine_->AnsiUpper(upper);
   EXPECT_EQ(upper, "KERNEL32.DLL");
+}
+
+TEST(Win32Folders, AProfileFolderIsMadeWithItsParents) {
+  std::string base = support::TempFolder() + "vk-folders-" + std::to_string(support::CurrentProcessId());
+  std::string deep = base + "\\a\\b/c\\";
+  EXPECT_TRUE(vk::win32::MakeFolders(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(base) / "a" / "b" / "c"));
+  EXPECT_TRUE(vk::win32::MakeFolders(base + "\\a")) << "a folder that exists";
+  std::ofstream(base + "\\file") << "x";
+  EXPECT_FALSE(vk::win32::MakeFolders(base + "\\file")) << "a file is no folder";
+  EXPECT_FALSE(vk::win32::MakeFolders(base + "\\file\\below"));
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

@@ -177,4 +177,45 @@ TEST_F(Win32ProfileEngine, Utf16ProfilesStayUtf16BothWays) {
   EXPECT_NE(bytes.find(std::string("L\0i\0s\0t\0=\0a\0;\0\xE9\0", 16)), std::string::npos);
 }
 
+// The engine keeps a parse while the file's stamp (its index, size, write and change
+// times) stays: a file changed in place or replaced by another is read again.
+TEST_F(Win32ProfileEngine, OnlyAChangedFileIsReadAgain) {
+  Put("[S]\r\nk=aaaa\r\n");
+  EXPECT_EQ(vk::ini::GetString(path_, "S", "k", ""), "aaaa");
+  auto writeTime = [](const std::string& path, FILETIME* get, const FILETIME* set) {
+    HANDLE h = CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    if (get) {
+      EXPECT_TRUE(GetFileTime(h, nullptr, nullptr, get));
+    }
+    if (set) {
+      EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, set));
+    }
+    CloseHandle(h);
+  };
+  FILETIME was{};
+  writeTime(path_, &was, nullptr);
+  // Rewritten in place with the same size and a write time 100 ns later.
+  {
+    std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(7);
+    f << "bbbb";
+  }
+  FILETIME later = was;
+  if (++later.dwLowDateTime == 0) ++later.dwHighDateTime;
+  writeTime(path_, nullptr, &later);
+  EXPECT_EQ(vk::ini::GetString(path_, "S", "k", ""), "bbbb");
+  // Replaced by another file of the same size and write time.
+  std::string other = dir_ + "\\other.ini";
+  std::ofstream(other, std::ios::binary) << "[S]\r\nk=cccc\r\n";
+  writeTime(other, nullptr, &later);
+  ASSERT_TRUE(MoveFileExW(Widen(other).c_str(), Widen(path_).c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(vk::ini::GetString(path_, "S", "k", ""), "cccc");
+  // Unchanged: the parse answers.
+  EXPECT_EQ(vk::ini::GetString(path_, "S", "k", ""), "cccc");
+  DeleteFileW(Widen(path_).c_str());
+  EXPECT_EQ(vk::ini::GetString(path_, "S", "k", "gone"), "gone");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/unit/win32_support.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include "platform/utf16.h"
 
@@ -114,6 +115,15 @@ std::string TempFolder() {
   wchar_t base[MAX_PATH + 1];
   DWORD n = GetTempPathW(MAX_PATH + 1, base);
   return Narrow(std::wstring(base, n));
+}
+
+std::string ShellRoamingFolder() {
+  wchar_t* path = nullptr;
+  std::string out;
+  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path)
+    out = Narrow(path);
+  CoTaskMemFree(path);
+  return out;
 }
 
 }  // namespace vk::unit::win32

@@ -31,5 +31,7 @@ bool WaitForExit(uint32_t pid, unsigned ms);
 // Ends a process the test started itself.
 void EndOwnProcess(uint32_t pid);
 std::string TempFolder();
+// The user's roaming application data folder as the shell names it (its known folder).
+std::string ShellRoamingFolder();
 
 }  // namespace vk::unit::win32

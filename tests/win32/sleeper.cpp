@@ -3,6 +3,7 @@
 //   vksleeper version F  prints F's file version as GetFileVersionInfoW gives it
 //                        ("a.b.c.d"), or "none"
 //   vksleeper load F     loads the DLL F, prints "loaded" and waits (up to a minute)
+//   vksleeper screen     prints the primary screen's size ("W H") as GetSystemMetrics gives it
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +11,10 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "screen") == 0) {
+    std::printf("%d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "version") == 0) {
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(argv[2], &ignored);
