@@ -3,8 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -60,22 +63,114 @@ constexpr std::string_view FileNameOf(std::string_view path, std::string_view se
 // ASCII letters folded to one case, every other byte compared as unsigned. Negative, zero
 // or positive, as strcmp answers.
 inline int CompareListOrder(std::string_view a, std::string_view b) {
-  // Equal bytes are equal in any case: skip them eight at a time, and fold only where
-  // the texts first differ.
-  const char* pa = a.data();
-  const char* pb = b.data();
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) i += 8;
+  // Equal bytes are equal in any case: the first byte that differs is found eight bytes at
+  // a time, and only there are the two folded.
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        if (x != y) {
+          i += static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+          break;
+        }
+      }
+    }
+    while (i < n && pa[i] == pb[i]) ++i;
     if (i >= n) break;
-    unsigned char ca = static_cast<unsigned char>(pa[i]), cb = static_cast<unsigned char>(pb[i]);
-    if (ca == cb) continue;
+    unsigned char ca = pa[i], cb = pb[i];
     if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
     if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
     if (ca != cb) return ca < cb ? -1 : 1;
+    ++i;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+// The texts of one list, in the order its sorted list control shows them, kept in blocks
+// of characters of their own: adding a text copies its characters into the current block,
+// so a fill of thousands of texts costs a few blocks, not a heap string per text. The
+// views that At and All answer stay valid until the texts are cleared.
+class ListTexts {
+ public:
+  // A sorted list places a text after every text that sorts equal to it (CompareListOrder),
+  // as the control does; an unsorted one keeps arrival order.
+  explicit ListTexts(bool sorted = true) : sorted_(sorted) {}
+  ListTexts(ListTexts&&) = default;
+  ListTexts& operator=(ListTexts&&) = default;
+  // The views point into the blocks: a copy would point into the original's.
+  ListTexts(const ListTexts&) = delete;
+  ListTexts& operator=(const ListTexts&) = delete;
+
+  // Texts that arrive in order are appended as they are; the others are sorted when the
+  // texts are next read (stable, so of equal texts the one added first stays first).
+  void Add(std::string_view text) {
+    std::string_view kept = Keep(text);
+    if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
+    texts_.push_back(kept);
+  }
+  // Empties the list, sorted or not from now on; its blocks are kept for the next fill.
+  void Clear() { Clear(sorted_); }
+  void Clear(bool sorted) {
+    texts_.clear();
+    sorted_ = sorted;
+    inOrder_ = true;
+    block_ = 0;
+    used_ = 0;
+  }
+
+  int Count() const { return static_cast<int>(texts_.size()); }
+  bool Empty() const { return texts_.empty(); }
+  std::string_view At(int index) const { return All()[static_cast<size_t>(index)]; }
+  const std::vector<std::string_view>& All() const {
+    if (!inOrder_) {
+      std::stable_sort(texts_.begin(), texts_.end(),
+                       [](std::string_view a, std::string_view b) { return CompareListOrder(a, b) < 0; });
+      inOrder_ = true;
+    }
+    return texts_;
+  }
+
+ private:
+  // Small enough to stay a plain heap block (freeing it starts no consolidation of the
+  // heap), large enough that a list of thousands of entries needs only a few.
+  static constexpr size_t kBlockSize = 16 * 1024;
+
+  struct Block {
+    std::unique_ptr<char[]> chars;
+    size_t size = 0;
+  };
+
+  // A copy of `text` in the blocks: in the one being filled, or in the next kept one
+  // that has room, or in a new one (as large as the text when it is longer than a block).
+  std::string_view Keep(std::string_view text) {
+    if (text.empty()) return {};
+    while (block_ < blocks_.size() && blocks_[block_].size - used_ < text.size()) {
+      ++block_;
+      used_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+      size_t size = std::max(kBlockSize, text.size());
+      blocks_.push_back(Block{std::make_unique<char[]>(size), size});
+    }
+    char* at = blocks_[block_].chars.get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return {at, text.size()};
+  }
+
+  bool sorted_;
+  mutable bool inOrder_ = true;
+  mutable std::vector<std::string_view> texts_;
+  std::vector<Block> blocks_;
+  size_t block_ = 0;  // the block being filled
+  size_t used_ = 0;   // characters used in it
+};
 
 // What a host can tell about one task beyond the walk's record: which process it is, so
 // that a question about ending it can name it.

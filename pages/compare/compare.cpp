@@ -32,6 +32,23 @@ void ReportRefusedEntry() {
   MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
 }
 
+// Adds `texts` to an empty list control as one by one, and keeps what it took in
+// `records`, which sort it as the list does. Answers the refusal that stopped the adds
+// (LB_ERR or LB_ERRSPACE), 0 when the list took them all: one that refuses with LB_ERR
+// takes none of the texts after the first it refused, like the adds one by one that stop
+// there, and one out of space misses every text past its room.
+int FillList(CListBox* view, CCompare::Entries& records, const std::vector<std::string_view>& texts) {
+  int refusal = 0;
+  size_t taken = view->AddStrings(texts, refusal);
+  for (size_t i = 0; i < taken; ++i) records.Add(texts[i]);
+  return refusal;
+}
+
+void ResetList(CListBox* view, CCompare::Entries& records) {
+  if (view->GetCount() > 0) view->ResetContent();
+  records.Clear();
+}
+
 }  // namespace
 
 CCompare::CCompare() : CPropertyPage(IDD_COMPARE, 0) {}
@@ -121,15 +138,15 @@ bool CCompare::ShowStore(int kind) {
   CWaitCursor wait;
   CListBox* list = VisibleList();
   ResetList(list, m_shown);
-  for (const std::string& entry : EntriesOf(kind).All()) {
-    if (AddListEntry(list, m_shown, vk::model::EntryToDisplay(entry)) == LB_ERR) {
-      wait.End();
-      ReportRefusedEntry();
-      return false;
-    }
+  std::string text;
+  std::vector<std::string_view> lines = vk::model::EntriesToDisplay(EntriesOf(kind).All(), text);
+  if (FillList(list, m_shown, lines) == LB_ERR) {
+    wait.End();
+    ReportRefusedEntry();
+    return false;
   }
   int count = list->GetCount();
-  if (count == 0 && AddListEntry(list, m_shown, std::string(kPlaceholder)) == LB_ERR) {
+  if (count == 0 && FillList(list, m_shown, {std::string_view(kPlaceholder)}) == LB_ERR) {
     wait.End();
     ReportRefusedEntry();
     return false;
@@ -154,13 +171,11 @@ void CCompare::CompareLists() {
   CListBox* compared = ComparedStore();
   compared->ResetContent();
   m_compared.Clear();
-  for (std::string& entry :
-       vk::model::CompareSnapshots(m_master.All(), m_slave.All(), rule, filter, HostCase())) {
-    if (AddListEntry(compared, m_compared, std::move(entry)) == LB_ERR) {
-      wait.End();
-      MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
-      return;
-    }
+  if (FillList(compared, m_compared,
+               vk::model::CompareSnapshots(m_master.All(), m_slave.All(), rule, filter, HostCase())) == LB_ERR) {
+    wait.End();
+    MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
+    return;
   }
   bool shown = ShowStore(0);
   wait.End();
@@ -190,7 +205,7 @@ void CCompare::OnSave() {
   // What is shown is what is saved, the placeholder included.
   std::vector<std::string> entries;
   entries.reserve(m_shown.All().size());
-  for (const std::string& line : m_shown.All()) entries.push_back(vk::model::EntryFromDisplay(line));
+  for (std::string_view line : m_shown.All()) entries.push_back(vk::model::EntryFromDisplay(line));
   if (SaveSnapshot(m_nType, CString(vk::model::JoinSnapshot(entries))) == LocationResult::Ended) return;
   UpdateWindow();
 }
@@ -201,9 +216,9 @@ void CCompare::OnPrint() {
   int editor = GetProfileInt(keys::kPrintTo);
   const char* title = vk::model::PrintTitleOf(kind);
   CString text;
-  for (const std::string& line : m_shown.All()) {
-    text += line;
-    text += "\r\n";
+  for (std::string_view line : m_shown.All()) {
+    text.str() += line;
+    text.str() += "\r\n";
   }
   PrintToEditor(this, text, editor, title);
 }
