@@ -59,16 +59,15 @@ constexpr std::string_view FileNameOf(std::string_view path, std::string_view se
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
-// The order a sorted list control keeps, which the pages' records of their lists keep too:
-// ASCII letters folded to one case, every other byte compared as unsigned. Negative, zero
-// or positive, as strcmp answers.
-inline int CompareListOrder(std::string_view a, std::string_view b) {
-  // Equal bytes are equal in any case: the first byte that differs is found eight bytes at
-  // a time, and only there are the two folded.
+// The first position at or after `from` where `a` and `b` differ in the list order (ASCII
+// letters folded to one case), or the end of the shorter one. Equal bytes are equal in any
+// case: the first byte that differs is found eight bytes at a time, and only there are the
+// two folded.
+inline size_t ListOrderMismatch(std::string_view a, std::string_view b, size_t from = 0) {
   const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
   const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
   const size_t n = std::min(a.size(), b.size());
-  size_t i = 0;
+  size_t i = from;
   for (;;) {
     if constexpr (std::endian::native == std::endian::little) {
       for (; i + 8 <= n; i += 8) {
@@ -82,14 +81,102 @@ inline int CompareListOrder(std::string_view a, std::string_view b) {
       }
     }
     while (i < n && pa[i] == pb[i]) ++i;
-    if (i >= n) break;
+    if (i >= n) return n;
     unsigned char ca = pa[i], cb = pb[i];
     if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
     if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca != cb) return i;
     ++i;
   }
+}
+
+// The order a sorted list control keeps, which the pages' records of their lists keep too:
+// ASCII letters folded to one case, every other byte compared as unsigned. Negative, zero
+// or positive, as strcmp answers.
+inline int CompareListOrder(std::string_view a, std::string_view b) {
+  size_t i = ListOrderMismatch(a, b);
+  if (i < a.size() && i < b.size()) {
+    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+    return ca < cb ? -1 : 1;
+  }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace detail {
+
+// The byte of `text` at `depth` as the list order weighs it, plus one; 0 past its end, so a
+// text that ends there goes before every longer one.
+inline unsigned ListOrderKey(std::string_view text, size_t depth) {
+  if (depth >= text.size()) return 0;
+  unsigned c = static_cast<unsigned char>(text[depth]);
+  return (c >= 'A' && c <= 'Z' ? c + 32 : c) + 1;
+}
+
+// Sorts texts[0, n) that agree (in the list order) on their first `depth` bytes, keeping
+// the order of texts that sort equal: by their byte at `depth`, one counting pass per byte
+// (stable), on to the next byte within each group; the bytes all of them share cost one
+// pass with no counting, and a small group is sorted by insertion. The largest group goes on in
+// the loop, so the recursion stays shallow however long the texts are.
+inline void SortInListOrder(std::string_view* texts, std::string_view* scratch, size_t n, size_t depth) {
+  for (;;) {
+    if (n < 32) {
+      for (size_t i = 1; i < n; ++i) {
+        std::string_view t = texts[i];
+        size_t j = i;
+        for (; j > 0 && CompareListOrder(texts[j - 1].substr(std::min(depth, texts[j - 1].size())),
+                                         t.substr(std::min(depth, t.size()))) > 0;
+             --j)
+          texts[j] = texts[j - 1];
+        texts[j] = t;
+      }
+      return;
+    }
+    // Bytes that all of them share are passed over at once.
+    size_t common = texts[0].size();
+    for (size_t i = 1; i < n && common > depth; ++i)
+      common = std::min(common, ListOrderMismatch(texts[0], texts[i], depth));
+    if (common > depth) {
+      depth = common;
+      continue;
+    }
+    unsigned first = ListOrderKey(texts[0], depth);
+    size_t same = 1;
+    while (same < n && ListOrderKey(texts[same], depth) == first) ++same;
+    if (same == n) {
+      if (first == 0) return;  // all end here: equal, and in the order they came
+      ++depth;
+      continue;
+    }
+    size_t start[258] = {};
+    for (size_t i = 0; i < n; ++i) ++start[ListOrderKey(texts[i], depth) + 1];
+    for (size_t k = 1; k < 258; ++k) start[k] += start[k - 1];
+    size_t next[257];
+    std::copy(start, start + 257, next);
+    for (size_t i = 0; i < n; ++i) scratch[next[ListOrderKey(texts[i], depth)]++] = texts[i];
+    std::copy(scratch, scratch + n, texts);
+    // Group 0 holds the texts that end here, equal and in their order; the others go on
+    // with the next byte.
+    size_t largest = 1;
+    for (unsigned k = 2; k < 257; ++k)
+      if (start[k + 1] - start[k] > start[largest + 1] - start[largest]) largest = k;
+    for (unsigned k = 1; k < 257; ++k)
+      if (k != largest && start[k + 1] - start[k] > 1)
+        SortInListOrder(texts + start[k], scratch, start[k + 1] - start[k], depth + 1);
+    texts += start[largest];
+    n = start[largest + 1] - start[largest];
+    ++depth;
+  }
+}
+
+}  // namespace detail
+
+// Sorts texts in the list order, keeping the order of texts that sort equal (the order a
+// sorted list control gives texts added one by one).
+inline void SortInListOrder(std::vector<std::string_view>& texts) {
+  std::vector<std::string_view> scratch(texts.size());
+  detail::SortInListOrder(texts.data(), scratch.data(), texts.size(), 0);
 }
 
 // The texts of one list, in the order its sorted list control shows them, kept in blocks
@@ -129,8 +216,7 @@ class ListTexts {
   std::string_view At(int index) const { return All()[static_cast<size_t>(index)]; }
   const std::vector<std::string_view>& All() const {
     if (!inOrder_) {
-      std::stable_sort(texts_.begin(), texts_.end(),
-                       [](std::string_view a, std::string_view b) { return CompareListOrder(a, b) < 0; });
+      SortInListOrder(texts_);
       inOrder_ = true;
     }
     return texts_;

@@ -22,6 +22,15 @@ using vk::util::IsBlank;
 
 std::string Trim(std::string_view text) { return std::string(vk::util::Trim(text)); }
 
+// The first CR or LF at or after `from` (npos when there is none). Two searches for one
+// byte each: find_first_of on a set costs a library call per byte, and the lists a
+// scenario seeds into the profile make single lines many kilobytes long.
+size_t LineEnd(std::string_view text, size_t from) {
+  size_t lf = text.find('\n', from);
+  size_t cr = text.substr(0, lf).find('\r', from);
+  return cr != std::string_view::npos ? cr : lf;
+}
+
 // Cuts every line at its first blank followed by ";", keeping the line ends, so line
 // numbers stay as they are and section lines may carry comments too.
 std::string StripComments(const std::string& text) {
@@ -29,13 +38,14 @@ std::string StripComments(const std::string& text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
+    size_t end = LineEnd(text, i);
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + i, end - i);
+    // The first ";" that follows a blank, found from one ";" to the next.
     size_t cut = line.size();
-    for (size_t k = 0; k + 1 < line.size(); ++k) {
-      if (IsBlank(line[k]) && line[k + 1] == ';') {
-        cut = k;
+    for (size_t semi = line.find(';', 1); semi != std::string_view::npos; semi = line.find(';', semi + 1)) {
+      if (IsBlank(line[semi - 1])) {
+        cut = semi - 1;
         break;
       }
     }
@@ -61,9 +71,9 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
   size_t i = 0;
   while (i < text.size()) {
     ++number;
-    size_t end = text.find_first_of("\r\n", i);
+    size_t end = LineEnd(text, i);
     if (end == std::string_view::npos) end = text.size();
-    std::string line = Trim(text.substr(i, end - i));
+    std::string_view line = vk::util::Trim(text.substr(i, end - i));
     i = end;
     if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     if (line.empty() || line[0] == ';') continue;
@@ -73,7 +83,7 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      reason = "not a [section], key=value or comment: " + ("\"" + line + "\"");
+      reason = "not a [section], key=value or comment: \"" + std::string(line) + "\"";
       return number;
     }
     if (!inSection) {
