@@ -1,5 +1,6 @@
 #include "model/snapshot_entries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/texts.h"
@@ -62,21 +63,37 @@ std::string EntryToDisplay(std::string_view entry) {
 }
 
 std::vector<std::string_view> EntriesToDisplay(const std::vector<std::string_view>& entries, std::string& text) {
-  size_t size = 0;
-  for (std::string_view entry : entries) size += entry.size() + 2;
-  text.clear();
-  text.reserve(size);
-  std::vector<size_t> ends;
-  ends.reserve(entries.size());
-  for (std::string_view entry : entries) {
-    AppendEntryToDisplay(text, entry);
-    ends.push_back(text.size());
-  }
-  // The views are taken once the text has stopped growing.
+  // A form is at most nine characters longer than its entry (a comma among the first nine
+  // characters takes two tabs, any later one a single tab): the text is sized once for
+  // the longest forms, the forms are written one after the other with the runs between
+  // the commas copied whole, and the text is cut to what was written.
+  size_t bound = 0;
+  for (std::string_view entry : entries) bound += entry.size() + std::min<size_t>(entry.size(), 9);
+  text.resize(bound);
+  char* const base = text.data();
+  char* out = base;
   std::vector<std::string_view> lines;
   lines.reserve(entries.size());
-  for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
-    lines.push_back(std::string_view(text).substr(start, ends[i] - start));
+  for (std::string_view entry : entries) {
+    char* start = out;
+    const char* at = entry.data();
+    size_t left = entry.size(), position = 0;
+    for (;;) {
+      const char* comma = left == 0 ? nullptr : static_cast<const char*>(std::memchr(at, ',', left));
+      size_t run = comma == nullptr ? left : static_cast<size_t>(comma - at);
+      std::memcpy(out, at, run);
+      out += run;
+      if (comma == nullptr) break;
+      position += run;
+      *out++ = '\t';
+      if (position < 9) *out++ = '\t';
+      ++position;
+      at = comma + 1;
+      left -= run + 1;
+    }
+    lines.emplace_back(start, static_cast<size_t>(out - start));
+  }
+  text.resize(static_cast<size_t>(out - base));  // shorter: the views stay where they are
   return lines;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,45 @@ class ListTexts {
     std::string_view kept = Keep(text);
     if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
     texts_.push_back(kept);
+  }
+  // The first `count` of `texts`, as Add adds them one by one. When they are views into
+  // `within` one after the other (the entries of one value, say), the stretch of it that
+  // holds them is copied in one piece.
+  void Add(const std::vector<std::string_view>& texts, size_t count, std::string_view within = {}) {
+    // One after the other: each starts at or after the end of the one before, the first
+    // at or after the start of `within`, the last ends by its end.
+    const char* lo = within.data();
+    const char* end = lo;
+    size_t chars = 0;
+    bool inside = !within.empty() && count > 0;
+    for (size_t i = 0; i < count && inside; ++i) {
+      const std::string_view& t = texts[i];
+      if (t.empty()) continue;
+      inside = !std::less<const char*>()(t.data(), end) &&
+               !std::less<const char*>()(within.data() + within.size(), t.data() + t.size());
+      end = t.data() + t.size();
+      chars += t.size();
+    }
+    if (inside) {
+      // From the first text on, not from the start of `within`.
+      for (size_t i = 0; i < count; ++i)
+        if (!texts[i].empty()) {
+          lo = texts[i].data();
+          break;
+        }
+    }
+    if (!inside || static_cast<size_t>(end - lo) > 2 * chars + 64) {
+      for (size_t i = 0; i < count; ++i) Add(texts[i]);
+      return;
+    }
+    const char* base = Keep(std::string_view(lo, static_cast<size_t>(end - lo))).data();
+    texts_.reserve(texts_.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string_view& t = texts[i];
+      std::string_view kept = t.empty() ? std::string_view() : std::string_view(base + (t.data() - lo), t.size());
+      if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
+      texts_.push_back(kept);
+    }
   }
   // Empties the list, sorted or not from now on; its blocks are kept for the next fill.
   void Clear() { Clear(sorted_); }

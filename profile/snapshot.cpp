@@ -25,9 +25,9 @@ BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode, vk::
   // only the general refusal stops the split. What the list takes (the first entries) is
   // kept, and the records sort it as the list does.
   int refusal = 0;
-  size_t taken = list->AddStrings(entries, refusal);
-  if (kept)
-    for (size_t i = 0; i < taken; ++i) kept->Add(entries[i]);
+  std::string_view within = mode == SnapshotMode::Display ? std::string_view(display) : std::string_view(value.str());
+  size_t taken = list->AddStrings(entries, refusal, within);
+  if (kept) kept->Add(entries, taken, within);
   if (refusal == LB_ERR) {
     wait.End();
     MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);

@@ -32,15 +32,15 @@ void ReportRefusedEntry() {
   MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
 }
 
-// Adds `texts` to an empty list control as one by one, and keeps what it took in
-// `records`, which sort it as the list does. Answers the refusal that stopped the adds
+// Adds `texts` (views into `within`, when given) to an empty list control as one by one,
+// and keeps what it took in `records`, which sort it as the list does. Answers the refusal that stopped the adds
 // (LB_ERR or LB_ERRSPACE), 0 when the list took them all: one that refuses with LB_ERR
 // takes none of the texts after the first it refused, like the adds one by one that stop
 // there, and one out of space misses every text past its room.
-int FillList(CListBox* view, CCompare::Entries& records, const std::vector<std::string_view>& texts) {
+int FillList(CListBox* view, CCompare::Entries& records, const std::vector<std::string_view>& texts,
+             std::string_view within = {}) {
   int refusal = 0;
-  size_t taken = view->AddStrings(texts, refusal);
-  for (size_t i = 0; i < taken; ++i) records.Add(texts[i]);
+  records.Add(texts, view->AddStrings(texts, refusal, within), within);
   return refusal;
 }
 
@@ -140,7 +140,7 @@ bool CCompare::ShowStore(int kind) {
   ResetList(list, m_shown);
   std::string text;
   std::vector<std::string_view> lines = vk::model::EntriesToDisplay(EntriesOf(kind).All(), text);
-  if (FillList(list, m_shown, lines) == LB_ERR) {
+  if (FillList(list, m_shown, lines, text) == LB_ERR) {
     wait.End();
     ReportRefusedEntry();
     return false;

@@ -139,7 +139,7 @@ size_t CListBox::AddStrings(const std::vector<std::string>& texts, int& refusal)
   return AddStrings(std::vector<std::string_view>(texts.begin(), texts.end()), refusal);
 }
 
-size_t CListBox::AddStrings(const std::vector<std::string_view>& texts, int& refusal) {
+size_t CListBox::AddStrings(const std::vector<std::string_view>& texts, int& refusal, std::string_view within) {
   refusal = 0;
   size_t count = texts.size();
   if (capacity_ >= 0) {
@@ -154,7 +154,7 @@ size_t CListBox::AddStrings(const std::vector<std::string_view>& texts, int& ref
   if (GetCount() == 0) {
     // Kept as texts, sorted as the adds one by one would sort them, until the list is read.
     filled_.Clear(Sorted());
-    for (size_t i = 0; i < count; ++i) filled_.Add(texts[i]);
+    filled_.Add(texts, count, within);
     return count;
   }
   auto before = [](const Item& a, const Item& b) { return vk::CompareListOrder(a.text, b.text) < 0; };

@@ -54,8 +54,8 @@ class CListBox : public CWnd {
   // The texts added in their order, each as AddString adds it; the answer is how many
   // the list took. Past its capacity the rest are refused, and `refusal` says how
   // (LB_ERR or LB_ERRSPACE); it is 0 when all were taken. The views need to live only
-  // for the call.
-  size_t AddStrings(const std::vector<std::string_view>& texts, int& refusal);
+  // for the call; when they all view `within`, the list may copy that in one piece.
+  size_t AddStrings(const std::vector<std::string_view>& texts, int& refusal, std::string_view within = {});
   size_t AddStrings(const std::vector<std::string>& texts, int& refusal);
   int DeleteString(UINT index);
   void ResetContent();

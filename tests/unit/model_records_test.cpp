@@ -114,6 +114,29 @@ TEST(ListTexts, KeepTheOrderOfTheSortedListThatShowsThem) {
     for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(texts.At(i), list.ItemText(i)) << "at " << i;
     std::reverse(all.begin(), all.end());
   }
+  // Added all at once, from one buffer that holds them (or from views of other texts),
+  // they stand as when added one by one.
+  std::string buffer;
+  std::vector<size_t> starts;
+  for (const std::string& text : all) {
+    starts.push_back(buffer.size());
+    buffer += text + ";";
+  }
+  std::vector<std::string_view> views;
+  for (size_t i = 0; i < all.size(); ++i) views.push_back(std::string_view(buffer).substr(starts[i], all[i].size()));
+  const std::vector<std::string_view> elsewhere(all.begin(), all.end());
+  for (std::string_view within : {std::string_view(buffer), std::string_view(), std::string_view(buffer).substr(1)}) {
+    const std::vector<std::string_view>* sources[] = {&views, &elsewhere};
+    for (const std::vector<std::string_view>* from : sources) {
+      vk::model::ListTexts bulk;
+      bulk.Add("first");
+      bulk.Add(*from, from->size() - 5, within);
+      texts.Clear();
+      texts.Add("first");
+      for (size_t i = 0; i + 5 < all.size(); ++i) texts.Add(all[i]);
+      ASSERT_EQ(bulk.All(), texts.All());
+    }
+  }
   vk::model::ListTexts unsorted(false);
   for (const char* text : {"b", "a", "B"}) unsorted.Add(text);
   EXPECT_EQ(unsorted.All(), (std::vector<std::string_view>{"b", "a", "B"}));
