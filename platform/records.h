@@ -254,6 +254,19 @@ class ListTexts {
   int Count() const { return static_cast<int>(texts_.size()); }
   bool Empty() const { return texts_.empty(); }
   std::string_view At(int index) const { return All()[static_cast<size_t>(index)]; }
+  // The text that All() puts first, found without sorting the texts (none when empty).
+  std::string_view First() const {
+    if (texts_.empty()) return {};
+    if (inOrder_ || !sorted_) return texts_.front();
+    size_t first = 0;
+    for (size_t i = 1; i < texts_.size(); ++i)
+      if (CompareListOrder(texts_[i], texts_[first]) < 0) first = i;
+    return texts_[first];
+  }
+  // The texts in an order whose stable sort in the list order is All(): as they came, or
+  // in list order once they have been read in it. For work whose answer does not depend
+  // on the order, or that a sorted list sorts again.
+  const std::vector<std::string_view>& Unsorted() const { return texts_; }
   const std::vector<std::string_view>& All() const {
     if (!inOrder_) {
       SortInListOrder(texts_);

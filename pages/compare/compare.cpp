@@ -164,15 +164,19 @@ void CCompare::CompareLists() {
   if (m_master.Empty() || m_slave.Empty()) return;
   int rule = GetProfileInt(keys::kCompare);
   // A list saved while it showed only the placeholder and loaded again is no list.
-  if (m_slave.At(0) == kPlaceholder) return;
-  if (m_master.At(0) == kPlaceholder) return;
+  if (m_slave.First() == kPlaceholder) return;
+  if (m_master.First() == kPlaceholder) return;
 
   CWaitCursor wait;
   CListBox* compared = ComparedStore();
   compared->ResetContent();
   m_compared.Clear();
+  // The Compared list is the master entries that pass, in master order, and it sorts
+  // what it takes as the list does: so the Master list need not be sorted first (a stable
+  // sort of the entries that pass is the entries that pass of the stable sort).
   if (FillList(compared, m_compared,
-               vk::model::CompareSnapshots(m_master.All(), m_slave.All(), rule, filter, HostCase())) == LB_ERR) {
+               vk::model::CompareSnapshots(m_master.Unsorted(), m_slave.Unsorted(), rule, filter, HostCase())) ==
+      LB_ERR) {
     wait.End();
     MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
     return;

@@ -111,7 +111,10 @@ TEST(ListTexts, KeepTheOrderOfTheSortedListThatShowsThem) {
       texts.Add(text);
     }
     ASSERT_EQ(texts.Count(), list.GetCount());
+    // The first in list order is known before the texts are sorted.
+    std::string_view first = texts.First();
     for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(texts.At(i), list.ItemText(i)) << "at " << i;
+    EXPECT_EQ(first.data(), texts.At(0).data());
     std::reverse(all.begin(), all.end());
   }
   // Added all at once, from one buffer that holds them (or from views of other texts),
