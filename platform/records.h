@@ -295,7 +295,7 @@ class ListTexts {
     }
     if (block_ == blocks_.size()) {
       size_t size = std::max(kBlockSize, text.size());
-      blocks_.push_back(Block{std::make_unique<char[]>(size), size});
+      blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size});
     }
     char* at = blocks_[block_].chars.get() + used_;
     std::memcpy(at, text.data(), text.size());
