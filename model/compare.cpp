@@ -1,6 +1,7 @@
 #include "model/compare.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 #include "model/modules.h"
 
@@ -20,7 +21,7 @@ class TextCounts {
     for (const Text& text : texts) ++Slot(text).count;
   }
   int CountOf(std::string_view text) const {
-    for (size_t i = std::hash<std::string_view>{}(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    for (size_t i = Hash(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const Entry& e = slots_[i];
       if (e.count == 0) return 0;
       if (e.text == text) return e.count;
@@ -32,8 +33,24 @@ class TextCounts {
     std::string_view text;
     int count = 0;
   };
+  // Eight bytes at a time, each step mixed by a multiplication: entries are short, and
+  // the table needs spread, not resistance to chosen input (a bad spread costs time only).
+  static size_t Hash(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
   Entry& Slot(std::string_view text) {
-    for (size_t i = std::hash<std::string_view>{}(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    for (size_t i = Hash(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       Entry& e = slots_[i];
       if (e.count == 0) e.text = text;
       if (e.text == text) return e;
