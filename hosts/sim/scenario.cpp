@@ -1,6 +1,7 @@
 // The scenario reader and the script driver's "sim" commands: both change the machine
 // through the same few setters, so a value means the same in a file and in a script.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,18 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
 int FirstControlLine(std::string_view text, std::string& reason) {
   int number = 1;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Eight bytes at a time past stretches with no byte below 0x20 and no 0x7F (most of
+    // a file, and all of a long list value): only such bytes end lines or are refused.
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
+      uint64_t del = word ^ (0x7F * kOnes);
+      if ((below | ((del - kOnes) & ~del & kHighs)) != 0) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
