@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/case_map.h"
@@ -22,5 +23,9 @@ enum CompareRule : int {
 std::vector<std::string> CompareSnapshots(const std::vector<std::string>& master,
                                           const std::vector<std::string>& slave, int rule, int filter,
                                           const CaseMap& cases);
+// The same on views; the answer views the master's texts.
+std::vector<std::string_view> CompareSnapshots(const std::vector<std::string_view>& master,
+                                               const std::vector<std::string_view>& slave, int rule, int filter,
+                                               const CaseMap& cases);
 
 }  // namespace vk::model

@@ -14,8 +14,10 @@
 
 namespace vk::model {
 
-// The order a sorted list control keeps (platform/records.h).
+// The order a sorted list control keeps, and the texts of a list kept in blocks
+// (platform/records.h).
 using vk::CompareListOrder;
+using vk::ListTexts;
 
 // A loaded module as Memory Files keeps it: the entry the list shows (the lower-cased
 // file name), and the module it was made from.

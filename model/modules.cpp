@@ -2,36 +2,38 @@
 
 namespace vk::model {
 
-std::optional<std::string> FilterModuleName(std::string_view entry, int index, const CaseMap& cases) {
-  size_t comma = entry.find(',');
-  std::string name(comma == std::string_view::npos ? entry : entry.substr(0, comma));
+bool FilterAccepts(std::string_view entry, int index, const CaseMap& cases) {
+  if (index == kFilterSharedObjects) {
+    std::string_view file = entry;
+    if (size_t c = file.find(','); c != std::string_view::npos) file = file.substr(c + 1);
+    if (size_t sep = file.find_last_of("/\\"); sep != std::string_view::npos) file = file.substr(sep + 1);
+    while (!file.empty() && (file.front() == ' ' || file.front() == '\t')) file.remove_prefix(1);
+    return IsSharedObjectName(file);
+  }
+  // 0, the ODBC item and every other value accept all.
+  if (index < 1 || index > 9) return true;
   // The extension comes from the whole text, not from the name part.
   size_t dot = entry.rfind('.');
   std::string extension(dot == std::string_view::npos ? entry : entry.substr(dot + 1));
-  cases.lower(name);
   cases.upper(extension);
-  bool accepted = true;
   switch (index) {
-    case 1: accepted = extension == "CPL"; break;
-    case 2: accepted = extension == "DLL"; break;
-    case 3: accepted = extension == "DRV"; break;
-    case 4: accepted = extension == "EXE"; break;
-    case 5: accepted = extension == "EXE" || extension == "DLL"; break;
-    case 6: accepted = extension == "FON" || extension == "FOT"; break;
-    case 7: accepted = extension == "OCX"; break;
-    case 8: accepted = extension == "SCR"; break;
-    case 9: accepted = extension == "VBX"; break;
-    case kFilterSharedObjects: {
-      std::string_view file = entry;
-      if (size_t c = file.find(','); c != std::string_view::npos) file = file.substr(c + 1);
-      if (size_t sep = file.find_last_of("/\\"); sep != std::string_view::npos) file = file.substr(sep + 1);
-      while (!file.empty() && (file.front() == ' ' || file.front() == '\t')) file.remove_prefix(1);
-      accepted = IsSharedObjectName(file);
-      break;
-    }
-    default: break;  // 0, the ODBC item and every other value accept all
+    case 1: return extension == "CPL";
+    case 2: return extension == "DLL";
+    case 3: return extension == "DRV";
+    case 4: return extension == "EXE";
+    case 5: return extension == "EXE" || extension == "DLL";
+    case 6: return extension == "FON" || extension == "FOT";
+    case 7: return extension == "OCX";
+    case 8: return extension == "SCR";
+    default: return extension == "VBX";
   }
-  if (!accepted) return std::nullopt;
+}
+
+std::optional<std::string> FilterModuleName(std::string_view entry, int index, const CaseMap& cases) {
+  if (!FilterAccepts(entry, index, cases)) return std::nullopt;
+  size_t comma = entry.find(',');
+  std::string name(comma == std::string_view::npos ? entry : entry.substr(0, comma));
+  cases.lower(name);
   return name;
 }
 

@@ -37,6 +37,8 @@ constexpr const char* kRejectMarker = "NOPE";
 // 1 to 9 accept all, except the hosts' types: shared objects accept the entries whose
 // file name (after the first ",", then after the last directory separator) is one.
 std::optional<std::string> FilterModuleName(std::string_view entry, int index, const CaseMap& cases);
+// Whether FilterModuleName answers a name for `entry`, without making it.
+bool FilterAccepts(std::string_view entry, int index, const CaseMap& cases);
 
 // The text before the first "." of a file name (the whole name when it has none).
 std::string BaseNameOf(std::string_view fileName);

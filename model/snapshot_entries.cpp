@@ -1,5 +1,8 @@
 #include "model/snapshot_entries.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/texts.h"
 
 namespace vk::model {
@@ -15,28 +18,83 @@ std::string JoinSnapshot(const std::vector<std::string>& entries) {
 
 std::vector<std::string> SnapshotEntries(std::string_view value) {
   std::vector<std::string> entries;
+  ForEachSnapshotEntry(value, [&](std::string_view entry) { entries.emplace_back(entry); });
+  return entries;
+}
+
+std::vector<std::string_view> FirstSnapshotEntries(std::string_view value, size_t count) {
+  std::vector<std::string_view> entries;
   size_t start = 0;
-  for (size_t end = value.find(';'); end != std::string_view::npos; end = value.find(';', start)) {
-    if (end > start) entries.emplace_back(value.substr(start, end - start));
+  for (size_t end = value.find(';'); end != std::string_view::npos && entries.size() < count;
+       end = value.find(';', start)) {
+    if (end > start) entries.push_back(value.substr(start, end - start));
     start = end + 1;
   }
   return entries;
 }
 
-std::string EntryToDisplay(std::string_view entry) {
-  std::string text;
-  text.reserve(entry.size() + 2);
-  // The text between the commas is copied in runs.
+namespace {
+
+void AppendEntryToDisplay(std::string& text, std::string_view entry) {
+  // A comma among the first nine characters takes two tabs, any later one a single tab:
+  // the size is known before the text is written, and the runs between the commas are
+  // copied whole.
+  size_t extra = 0;
+  for (size_t j = 0; j < entry.size() && j < 9; ++j) extra += entry[j] == ',' ? 1 : 0;
+  size_t at = text.size();
+  text.resize(at + entry.size() + extra, '\t');
+  char* out = text.data() + at;
   for (size_t start = 0;;) {
     size_t comma = entry.find(',', start);
-    if (comma == std::string_view::npos) {
-      text.append(entry.substr(start));
-      return text;
-    }
-    text.append(entry.substr(start, comma - start));
-    text += comma < 9 ? "\t\t" : "\t";
+    size_t end = comma == std::string_view::npos ? entry.size() : comma;
+    std::memcpy(out, entry.data() + start, end - start);
+    if (comma == std::string_view::npos) return;
+    out += end - start + (comma < 9 ? 2 : 1);  // past the tabs, which are there already
     start = comma + 1;
   }
+}
+
+}  // namespace
+
+std::string EntryToDisplay(std::string_view entry) {
+  std::string text;
+  AppendEntryToDisplay(text, entry);
+  return text;
+}
+
+std::vector<std::string_view> EntriesToDisplay(const std::vector<std::string_view>& entries, std::string& text) {
+  // A form is at most nine characters longer than its entry (a comma among the first nine
+  // characters takes two tabs, any later one a single tab): the text is sized once for
+  // the longest forms, the forms are written one after the other with the runs between
+  // the commas copied whole, and the text is cut to what was written.
+  size_t bound = 0;
+  for (std::string_view entry : entries) bound += entry.size() + std::min<size_t>(entry.size(), 9);
+  text.resize(bound);
+  char* const base = text.data();
+  char* out = base;
+  std::vector<std::string_view> lines;
+  lines.reserve(entries.size());
+  for (std::string_view entry : entries) {
+    char* start = out;
+    const char* at = entry.data();
+    size_t left = entry.size(), position = 0;
+    for (;;) {
+      const char* comma = left == 0 ? nullptr : static_cast<const char*>(std::memchr(at, ',', left));
+      size_t run = comma == nullptr ? left : static_cast<size_t>(comma - at);
+      std::memcpy(out, at, run);
+      out += run;
+      if (comma == nullptr) break;
+      position += run;
+      *out++ = '\t';
+      if (position < 9) *out++ = '\t';
+      ++position;
+      at = comma + 1;
+      left -= run + 1;
+    }
+    lines.emplace_back(start, static_cast<size_t>(out - start));
+  }
+  text.resize(static_cast<size_t>(out - base));  // shorter: the views stay where they are
+  return lines;
 }
 
 std::string EntryFromDisplay(std::string_view text) {

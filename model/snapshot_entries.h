@@ -17,9 +17,25 @@ std::string JoinSnapshot(const std::vector<std::string>& entries);
 // (a leading or doubled ";") left out; text after the last ";" is no entry.
 std::vector<std::string> SnapshotEntries(std::string_view value);
 
+// The same entries, each handed to `f` as a view into `value`, in value order.
+template <class F>
+void ForEachSnapshotEntry(std::string_view value, F f) {
+  size_t start = 0;
+  for (size_t end = value.find(';'); end != std::string_view::npos; end = value.find(';', start)) {
+    if (end > start) f(value.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// The first `count` entries of a value (fewer when it holds fewer), as views into it.
+std::vector<std::string_view> FirstSnapshotEntries(std::string_view value, size_t count);
+
 // The display form: every comma becomes two tabs when fewer than nine characters of the
 // entry precede it, one tab otherwise.
 std::string EntryToDisplay(std::string_view entry);
+// The display forms of many entries, written one after the other into `text` (which it
+// replaces): the answer views them there, in the entries' order.
+std::vector<std::string_view> EntriesToDisplay(const std::vector<std::string_view>& entries, std::string& text);
 
 // The stored form of a displayed entry: the first tab becomes ",", later tabs are dropped.
 std::string EntryFromDisplay(std::string_view text);

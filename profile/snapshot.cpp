@@ -11,20 +11,23 @@
 
 namespace keys = vk::model::keys;
 
-BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode,
-                   vk::model::ListRecords<std::string>* kept) {
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode, vk::model::ListTexts* kept) {
   CWaitCursor wait;
   if (list->GetCount() > 0) list->ResetContent();
   if (kept) kept->Clear();
-  std::vector<std::string> entries = vk::model::SnapshotEntries(value.str());
-  if (mode == SnapshotMode::Display)
-    for (std::string& entry : entries) entry = vk::model::EntryToDisplay(entry);
+  // The entries as views: of the value itself, or of their display forms written one
+  // after the other into one text.
+  std::vector<std::string_view> entries;
+  vk::model::ForEachSnapshotEntry(value.str(), [&](std::string_view entry) { entries.push_back(entry); });
+  std::string display;
+  if (mode == SnapshotMode::Display) entries = vk::model::EntriesToDisplay(entries, display);
   // Added as one by one: a list out of space just misses the entries past its room, and
-  // only the general refusal stops the split.
+  // only the general refusal stops the split. What the list takes (the first entries) is
+  // kept, and the records sort it as the list does.
   int refusal = 0;
-  size_t taken = list->AddStrings(kept ? entries : std::move(entries), refusal);
-  if (kept)
-    for (size_t i = 0; i < taken; ++i) kept->Add(std::move(entries[i]));
+  std::string_view within = mode == SnapshotMode::Display ? std::string_view(display) : std::string_view(value.str());
+  size_t taken = list->AddStrings(entries, refusal, within);
+  if (kept) kept->Add(entries, taken, within);
   if (refusal == LB_ERR) {
     wait.End();
     MessageBox(nullptr, "Cannot add Task to Comparison list.", vk::model::kMessageCaption, MB_ICONERROR);

@@ -31,8 +31,7 @@ enum class LocationResult { Ok, Cancelled, Ended };
 // split stops, keeping what was added; the result is then FALSE. With `kept`, the entries
 // the list takes (in the form it shows them) are kept there as well, in its order, and
 // `kept` is emptied with the list.
-BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode,
-                   vk::model::ListRecords<std::string>* kept = nullptr);
+BOOL SplitSnapshot(const CString& value, CListBox* list, SnapshotMode mode, vk::model::ListTexts* kept = nullptr);
 
 // The section of the remembered keys of a list kind (0 Compared, 1 Master, anything
 // else Slave) and the prompt's caption for that kind and direction.

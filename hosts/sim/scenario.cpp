@@ -1,6 +1,7 @@
 // The scenario reader and the script driver's "sim" commands: both change the machine
 // through the same few setters, so a value means the same in a file and in a script.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,15 @@ using vk::util::IsBlank;
 
 std::string Trim(std::string_view text) { return std::string(vk::util::Trim(text)); }
 
+// The first CR or LF at or after `from` (npos when there is none). Two searches for one
+// byte each: find_first_of on a set costs a library call per byte, and the lists a
+// scenario seeds into the profile make single lines many kilobytes long.
+size_t LineEnd(std::string_view text, size_t from) {
+  size_t lf = text.find('\n', from);
+  size_t cr = text.substr(0, lf).find('\r', from);
+  return cr != std::string_view::npos ? cr : lf;
+}
+
 // Cuts every line at its first blank followed by ";", keeping the line ends, so line
 // numbers stay as they are and section lines may carry comments too.
 std::string StripComments(const std::string& text) {
@@ -27,13 +37,14 @@ std::string StripComments(const std::string& text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
+    size_t end = LineEnd(text, i);
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + i, end - i);
+    // The first ";" that follows a blank, found from one ";" to the next.
     size_t cut = line.size();
-    for (size_t k = 0; k + 1 < line.size(); ++k) {
-      if (IsBlank(line[k]) && line[k + 1] == ';') {
-        cut = k;
+    for (size_t semi = line.find(';', 1); semi != std::string_view::npos; semi = line.find(';', semi + 1)) {
+      if (IsBlank(line[semi - 1])) {
+        cut = semi - 1;
         break;
       }
     }
@@ -59,9 +70,9 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
   size_t i = 0;
   while (i < text.size()) {
     ++number;
-    size_t end = text.find_first_of("\r\n", i);
+    size_t end = LineEnd(text, i);
     if (end == std::string_view::npos) end = text.size();
-    std::string line = Trim(text.substr(i, end - i));
+    std::string_view line = vk::util::Trim(text.substr(i, end - i));
     i = end;
     if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     if (line.empty() || line[0] == ';') continue;
@@ -71,7 +82,7 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      reason = "not a [section], key=value or comment: " + ("\"" + line + "\"");
+      reason = "not a [section], key=value or comment: \"" + std::string(line) + "\"";
       return number;
     }
     if (!inSection) {
@@ -89,6 +100,18 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
 int FirstControlLine(std::string_view text, std::string& reason) {
   int number = 1;
   for (size_t i = 0; i < text.size(); ++i) {
+    // Eight bytes at a time past stretches with no byte below 0x20 and no 0x7F (most of
+    // a file, and all of a long list value): only such bytes end lines or are refused.
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
+      uint64_t del = word ^ (0x7F * kOnes);
+      if ((below | ((del - kOnes) & ~del & kHighs)) != 0) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;

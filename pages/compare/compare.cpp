@@ -32,6 +32,23 @@ void ReportRefusedEntry() {
   MessageBox(nullptr, "Cannot add Task to Comparison list.", kMessageCaption, MB_ICONERROR);
 }
 
+// Adds `texts` (views into `within`, when given) to an empty list control as one by one,
+// and keeps what it took in `records`, which sort it as the list does. Answers the refusal that stopped the adds
+// (LB_ERR or LB_ERRSPACE), 0 when the list took them all: one that refuses with LB_ERR
+// takes none of the texts after the first it refused, like the adds one by one that stop
+// there, and one out of space misses every text past its room.
+int FillList(CListBox* view, CCompare::Entries& records, const std::vector<std::string_view>& texts,
+             std::string_view within = {}) {
+  int refusal = 0;
+  records.Add(texts, view->AddStrings(texts, refusal, within), within);
+  return refusal;
+}
+
+void ResetList(CListBox* view, CCompare::Entries& records) {
+  if (view->GetCount() > 0) view->ResetContent();
+  records.Clear();
+}
+
 }  // namespace
 
 CCompare::CCompare() : CPropertyPage(IDD_COMPARE, 0) {}
@@ -121,15 +138,15 @@ bool CCompare::ShowStore(int kind) {
   CWaitCursor wait;
   CListBox* list = VisibleList();
   ResetList(list, m_shown);
-  for (const std::string& entry : EntriesOf(kind).All()) {
-    if (AddListEntry(list, m_shown, vk::model::EntryToDisplay(entry)) == LB_ERR) {
-      wait.End();
-      ReportRefusedEntry();
-      return false;
-    }
+  std::string text;
+  std::vector<std::string_view> lines = vk::model::EntriesToDisplay(EntriesOf(kind).All(), text);
+  if (FillList(list, m_shown, lines, text) == LB_ERR) {
+    wait.End();
+    ReportRefusedEntry();
+    return false;
   }
   int count = list->GetCount();
-  if (count == 0 && AddListEntry(list, m_shown, std::string(kPlaceholder)) == LB_ERR) {
+  if (count == 0 && FillList(list, m_shown, {std::string_view(kPlaceholder)}) == LB_ERR) {
     wait.End();
     ReportRefusedEntry();
     return false;
@@ -147,20 +164,22 @@ void CCompare::CompareLists() {
   if (m_master.Empty() || m_slave.Empty()) return;
   int rule = GetProfileInt(keys::kCompare);
   // A list saved while it showed only the placeholder and loaded again is no list.
-  if (m_slave.At(0) == kPlaceholder) return;
-  if (m_master.At(0) == kPlaceholder) return;
+  if (m_slave.First() == kPlaceholder) return;
+  if (m_master.First() == kPlaceholder) return;
 
   CWaitCursor wait;
   CListBox* compared = ComparedStore();
   compared->ResetContent();
   m_compared.Clear();
-  for (std::string& entry :
-       vk::model::CompareSnapshots(m_master.All(), m_slave.All(), rule, filter, HostCase())) {
-    if (AddListEntry(compared, m_compared, std::move(entry)) == LB_ERR) {
-      wait.End();
-      MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
-      return;
-    }
+  // The Compared list is the master entries that pass, in master order, and it sorts
+  // what it takes as the list does: so the Master list need not be sorted first (a stable
+  // sort of the entries that pass is the entries that pass of the stable sort).
+  if (FillList(compared, m_compared,
+               vk::model::CompareSnapshots(m_master.Unsorted(), m_slave.Unsorted(), rule, filter, HostCase())) ==
+      LB_ERR) {
+    wait.End();
+    MessageBox(nullptr, "Cannot add Task Files to Comparison list.", kMessageCaption, MB_ICONERROR);
+    return;
   }
   bool shown = ShowStore(0);
   wait.End();
@@ -190,7 +209,7 @@ void CCompare::OnSave() {
   // What is shown is what is saved, the placeholder included.
   std::vector<std::string> entries;
   entries.reserve(m_shown.All().size());
-  for (const std::string& line : m_shown.All()) entries.push_back(vk::model::EntryFromDisplay(line));
+  for (std::string_view line : m_shown.All()) entries.push_back(vk::model::EntryFromDisplay(line));
   if (SaveSnapshot(m_nType, CString(vk::model::JoinSnapshot(entries))) == LocationResult::Ended) return;
   UpdateWindow();
 }
@@ -201,9 +220,9 @@ void CCompare::OnPrint() {
   int editor = GetProfileInt(keys::kPrintTo);
   const char* title = vk::model::PrintTitleOf(kind);
   CString text;
-  for (const std::string& line : m_shown.All()) {
-    text += line;
-    text += "\r\n";
+  for (std::string_view line : m_shown.All()) {
+    text.str() += line;
+    text.str() += "\r\n";
   }
   PrintToEditor(this, text, editor, title);
 }

@@ -21,7 +21,7 @@ class CCompare : public CPropertyPage {
   // What the page keeps: the three lists in stored form and the visible list in display
   // form, each in the order of the list control that shows it. The controls (the three
   // stores beyond the page's edge and the visible list) are their views.
-  using Entries = vk::model::ListRecords<std::string>;
+  using Entries = vk::model::ListTexts;
   const Entries& ComparedEntries() const { return m_compared; }
   const Entries& MasterEntries() const { return m_master; }
   const Entries& SlaveEntries() const { return m_slave; }

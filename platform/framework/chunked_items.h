@@ -40,14 +40,24 @@ class ChunkedItems {
   // Replaces the contents with `all`, in its order.
   void assign(std::vector<T> all) {
     clear();
-    for (size_t at = 0; at < all.size(); at += kChunk) {
+    append(std::move(all));
+  }
+
+  // Appends `all`, in its order: the last chunk is filled to the size a split leaves,
+  // then new chunks of that size follow.
+  void append(std::vector<T> all) {
+    size_t at = 0;
+    if (!chunks_.empty())
+      for (std::vector<T>& last = chunks_.back(); at < all.size() && last.size() < kChunk; ++at)
+        last.push_back(std::move(all[at]));
+    for (; at < all.size(); at += kChunk) {
       size_t end = std::min(all.size(), at + kChunk);
       std::vector<T>& chunk = chunks_.emplace_back();
       chunk.reserve(2 * kChunk);
       chunk.insert(chunk.end(), std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(at)),
                    std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end)));
     }
-    size_ = all.size();
+    size_ += all.size();
     Rebuild();
   }
 

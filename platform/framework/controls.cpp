@@ -120,46 +120,59 @@ void CEdit::Type(const std::string& text) {
 // List box -----------------------------------------------------------------
 
 int CListBox::InsertAt(size_t pos, std::string text) {
-  if (capacity_ >= 0 && static_cast<int>(items_.size()) >= capacity_) return refusal_;
-  items_.insert(pos, Item{std::move(text), false});
+  if (capacity_ >= 0 && static_cast<int>(Items().size()) >= capacity_) return refusal_;
+  Items().insert(pos, Item{std::move(text), false});
   return static_cast<int>(pos);
 }
 
 int CListBox::AddString(const char* text) {
   std::string t = text ? text : "";
-  size_t pos = items_.size();
+  size_t pos = Items().size();
   // A sorted list goes after every entry that sorts at or before the new one: at the end
   // when its last entry does, as when a fill comes in order.
-  if (Sorted() && !items_.empty() && vk::CompareListOrder(items_.back().text, t) > 0)
-    pos = items_.UpperBound([&](const Item& i) { return vk::CompareListOrder(i.text, t) > 0; });
+  if (Sorted() && !Items().empty() && vk::CompareListOrder(Items().back().text, t) > 0)
+    pos = Items().UpperBound([&](const Item& i) { return vk::CompareListOrder(i.text, t) > 0; });
   return InsertAt(pos, std::move(t));
 }
 
-size_t CListBox::AddStrings(std::vector<std::string> texts, int& refusal) {
+size_t CListBox::AddStrings(const std::vector<std::string>& texts, int& refusal) {
+  return AddStrings(std::vector<std::string_view>(texts.begin(), texts.end()), refusal);
+}
+
+size_t CListBox::AddStrings(const std::vector<std::string_view>& texts, int& refusal, std::string_view within) {
   refusal = 0;
+  size_t count = texts.size();
   if (capacity_ >= 0) {
-    size_t room = static_cast<int>(items_.size()) >= capacity_ ? 0 : static_cast<size_t>(capacity_) - items_.size();
-    if (texts.size() > room) {
-      texts.resize(room);
+    size_t had = static_cast<size_t>(GetCount());
+    size_t room = had >= static_cast<size_t>(capacity_) ? 0 : static_cast<size_t>(capacity_) - had;
+    if (count > room) {
+      count = room;
       refusal = refusal_;
     }
   }
-  if (!Sorted()) {
-    for (std::string& t : texts) items_.insert(items_.size(), Item{std::move(t), false});
-    return texts.size();
+  if (count == 0) return 0;
+  if (GetCount() == 0) {
+    // Kept as texts, sorted as the adds one by one would sort them, until the list is read.
+    filled_.Clear(Sorted());
+    filled_.Add(texts, count, within);
+    return count;
   }
+  auto before = [](const Item& a, const Item& b) { return vk::CompareListOrder(a.text, b.text) < 0; };
+  std::vector<Item> added;
+  added.reserve(count);
+  for (size_t i = 0; i < count; ++i) added.push_back(Item{std::string(texts[i]), false});
   // One by one, each new entry goes after every entry that sorts at or before it, the
   // earlier ones and the new ones before it: a stable sort of the new entries, merged
-  // after the equal ones already there, is the same order.
-  std::vector<Item> added;
-  added.reserve(texts.size());
-  for (std::string& t : texts) added.push_back(Item{std::move(t), false});
-  auto before = [](const Item& a, const Item& b) { return vk::CompareListOrder(a.text, b.text) < 0; };
+  // after the equal ones already there, is that order. A fill that comes in order is
+  // checked once and appended when it starts at or after the last entry.
+  if (!Sorted()) {
+    Items().append(std::move(added));
+    return count;
+  }
   if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
-  if (added.empty()) return 0;
-  if (items_.empty() || !before(added.front(), items_.back())) {
-    for (Item& item : added) items_.insert(items_.size(), std::move(item));
-    return added.size();
+  if (!before(added.front(), Items().back())) {
+    items_.append(std::move(added));
+    return count;
   }
   std::vector<Item> had = items_.take(), all;
   all.reserve(had.size() + added.size());
@@ -167,12 +180,23 @@ size_t CListBox::AddStrings(std::vector<std::string> texts, int& refusal) {
              std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(all),
              before);
   items_.assign(std::move(all));
-  return added.size();
+  return count;
+}
+
+vk::fw::ChunkedItems<CListBox::Item>& CListBox::Items() const {
+  if (!filled_.Empty()) {
+    std::vector<Item> all;
+    all.reserve(static_cast<size_t>(filled_.Count()));
+    for (std::string_view text : filled_.All()) all.push_back(Item{std::string(text), false});
+    filled_.Clear();
+    items_.append(std::move(all));
+  }
+  return items_;
 }
 
 int CListBox::DeleteString(UINT index) {
-  if (index >= items_.size()) return LB_ERR;
-  items_.erase(index);
+  if (index >= Items().size()) return LB_ERR;
+  Items().erase(index);
   int count = GetCount();
   if (static_cast<int>(index) < caret_) --caret_;
   caret_ = std::clamp(caret_, 0, std::max(count - 1, 0));
@@ -183,24 +207,25 @@ int CListBox::DeleteString(UINT index) {
 
 void CListBox::ResetContent() {
   items_.clear();
+  filled_.Clear();
   caret_ = anchor_ = top_ = 0;
 }
 
 int CListBox::GetText(int index, CString& text) const {
   if (index < 0 || index >= GetCount()) return LB_ERR;
-  text = items_[static_cast<size_t>(index)].text;
+  text = Items()[static_cast<size_t>(index)].text;
   return text.GetLength();
 }
 
 int CListBox::GetTextLen(int index) const {
   if (index < 0 || index >= GetCount()) return LB_ERR;
-  return static_cast<int>(items_[static_cast<size_t>(index)].text.size());
+  return static_cast<int>(Items()[static_cast<size_t>(index)].text.size());
 }
 
 int CListBox::GetCurSel() const {
   if (Extended()) return caret_;
   int index = 0, found = LB_ERR;
-  items_.ForEach([&](const Item& item) {
+  Items().ForEach([&](const Item& item) {
     if (item.selected && found == LB_ERR) found = index;
     ++index;
   });
@@ -209,26 +234,26 @@ int CListBox::GetCurSel() const {
 
 int CListBox::SetCurSel(int index) {
   if (Extended()) return LB_ERR;
-  items_.ForEach([](Item& item) { item.selected = false; });
+  Items().ForEach([](Item& item) { item.selected = false; });
   if (index < 0 || index >= GetCount()) return LB_ERR;
-  items_[static_cast<size_t>(index)].selected = true;
+  Items()[static_cast<size_t>(index)].selected = true;
   caret_ = index;
   return index;
 }
 
 int CListBox::GetSel(int index) const {
   if (index < 0 || index >= GetCount()) return LB_ERR;
-  return items_[static_cast<size_t>(index)].selected ? 1 : 0;
+  return Items()[static_cast<size_t>(index)].selected ? 1 : 0;
 }
 
 int CListBox::SetSel(int index, BOOL select) {
   if (!Extended()) return LB_ERR;
   if (index == -1) {
-    items_.ForEach([&](Item& item) { item.selected = select != FALSE; });
+    Items().ForEach([&](Item& item) { item.selected = select != FALSE; });
     return 0;
   }
   if (index < 0 || index >= GetCount()) return LB_ERR;
-  items_[static_cast<size_t>(index)].selected = select != FALSE;
+  Items()[static_cast<size_t>(index)].selected = select != FALSE;
   if (select) caret_ = index;
   return 0;
 }
@@ -236,7 +261,7 @@ int CListBox::SetSel(int index, BOOL select) {
 int CListBox::GetSelCount() const {
   if (!Extended()) return LB_ERR;
   int count = 0;
-  items_.ForEach([&](const Item& item) { count += item.selected ? 1 : 0; });
+  Items().ForEach([&](const Item& item) { count += item.selected ? 1 : 0; });
   return count;
 }
 
@@ -247,8 +272,8 @@ BOOL CListBox::SetTabStops(int count, const int* stops) {
 
 void CListBox::UserSelect(int index) {
   if (index < 0 || index >= GetCount()) return;
-  items_.ForEach([](Item& item) { item.selected = false; });
-  items_[static_cast<size_t>(index)].selected = true;
+  Items().ForEach([](Item& item) { item.selected = false; });
+  Items()[static_cast<size_t>(index)].selected = true;
   caret_ = anchor_ = index;
   if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
 }
@@ -256,7 +281,7 @@ void CListBox::UserSelect(int index) {
 void CListBox::UserToggle(int index) {
   if (!Extended()) return UserSelect(index);
   if (index < 0 || index >= GetCount()) return;
-  auto& item = items_[static_cast<size_t>(index)];
+  auto& item = Items()[static_cast<size_t>(index)];
   item.selected = !item.selected;
   caret_ = anchor_ = index;
   if (style_ & LBS_NOTIFY) Notify(this, LBN_SELCHANGE);
@@ -267,7 +292,7 @@ void CListBox::UserExtendTo(int index) {
   if (index < 0 || index >= GetCount()) return;
   int lo = std::min(anchor_, index), hi = std::max(anchor_, index);
   int i = 0;
-  items_.ForEach([&](Item& item) {
+  Items().ForEach([&](Item& item) {
     item.selected = i >= lo && i <= hi;
     ++i;
   });

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/framework/chunked_items.h"
 #include "platform/framework/window.h"
+#include "platform/records.h"
 
 class CButton : public CWnd {
  public:
@@ -51,11 +53,13 @@ class CListBox : public CWnd {
   int AddString(const char* text);
   // The texts added in their order, each as AddString adds it; the answer is how many
   // the list took. Past its capacity the rest are refused, and `refusal` says how
-  // (LB_ERR or LB_ERRSPACE); it is 0 when all were taken.
-  size_t AddStrings(std::vector<std::string> texts, int& refusal);
+  // (LB_ERR or LB_ERRSPACE); it is 0 when all were taken. The views need to live only
+  // for the call; when they all view `within`, the list may copy that in one piece.
+  size_t AddStrings(const std::vector<std::string_view>& texts, int& refusal, std::string_view within = {});
+  size_t AddStrings(const std::vector<std::string>& texts, int& refusal);
   int DeleteString(UINT index);
   void ResetContent();
-  int GetCount() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return static_cast<int>(items_.size()) + filled_.Count(); }
   int GetText(int index, CString& text) const;
   int GetTextLen(int index) const;
   int GetCurSel() const;
@@ -75,8 +79,8 @@ class CListBox : public CWnd {
     capacity_ = capacity;
     refusal_ = refusal;
   }
-  const std::string& ItemText(int index) const { return items_[static_cast<size_t>(index)].text; }
-  bool ItemSelected(int index) const { return items_[static_cast<size_t>(index)].selected; }
+  const std::string& ItemText(int index) const { return Items()[static_cast<size_t>(index)].text; }
+  bool ItemSelected(int index) const { return Items()[static_cast<size_t>(index)].selected; }
   int Caret() const { return caret_; }
 
   // User actions (they notify the parent).
@@ -92,7 +96,13 @@ class CListBox : public CWnd {
     bool selected = false;
   };
   int InsertAt(size_t pos, std::string text);
-  vk::fw::ChunkedItems<Item> items_;
+  // The entries: a fill of the empty list that nobody has read yet becomes entries here.
+  vk::fw::ChunkedItems<Item>& Items() const;
+  mutable vk::fw::ChunkedItems<Item> items_;
+  // The texts of a fill of the empty list, until the list is first read (or emptied, so
+  // that a fill nobody reads costs neither a heap string per entry nor a sort). While it
+  // holds texts, items_ is empty.
+  mutable vk::ListTexts filled_;
   std::vector<int> tabStops_;
   int caret_ = 0;
   int anchor_ = 0;

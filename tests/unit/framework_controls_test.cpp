@@ -3,8 +3,10 @@
 // validation that keeps a page on a tab switch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/sim/sim_machine.h"
@@ -239,19 +241,88 @@ TEST_F(ControlsTest, AddingManyTextsAtOnceGivesTheListOfAddingThemOneByOne) {
     ASSERT_EQ(1u, selected.size());
     EXPECT_EQ("LIB20.so", many->ItemText(selected[0]));
   }
-  // Past the capacity the first texts in their order are taken, the rest refused.
+  // Past the capacity the first texts in their order are taken, the rest refused, in an
+  // empty list as in one with entries.
   for (int refusal : {LB_ERR, LB_ERRSPACE}) {
     many->ResetContent();
     many->AddString("m");
     many->SetCapacity(3, refusal);
     int answer = 0;
-    EXPECT_EQ(2u, many->AddStrings({"z", "b", "a"}, answer));
+    EXPECT_EQ(2u, many->AddStrings(std::vector<std::string>{"z", "b", "a"}, answer));
     EXPECT_EQ(refusal, answer);
     EXPECT_EQ((std::vector<std::string>{"b", "m", "z"}), Texts(*many));
-    EXPECT_EQ(0u, many->AddStrings({"c"}, answer));
+    EXPECT_EQ(0u, many->AddStrings(std::vector<std::string>{"c"}, answer));
     EXPECT_EQ(refusal, answer);
+    many->ResetContent();
+    EXPECT_EQ(3u, many->AddStrings(std::vector<std::string>{"z", "b", "y", "a"}, answer));
+    EXPECT_EQ(refusal, answer);
+    EXPECT_EQ(3, many->GetCount());
+    EXPECT_EQ(refusal, many->AddString("c"));
+    EXPECT_EQ((std::vector<std::string>{"b", "y", "z"}), Texts(*many));
     many->SetCapacity(-1, LB_ERR);
   }
+}
+
+// A fill of an empty list is kept as texts until the list is read; whatever comes first
+// after it (a read, a selection, another add, a delete, emptying the list) sees the list
+// that adding the texts one by one gives.
+TEST_F(ControlsTest, FillOfAnEmptyListAnswersAsTheAddsOneByOne) {
+  const std::vector<std::string> batch = {"lib20.SO", "a.so", "LIB10.SO", "z.so", "lib20.so", "lib15.so", "LIB20.so"};
+  const std::vector<std::string> sorted = {"a.so", "LIB10.SO", "lib15.so", "lib20.SO", "lib20.so", "LIB20.so", "z.so"};
+  // Each step after the fill, done after a fill one by one and after one at once.
+  const std::vector<std::function<void(CListBox*)>> steps = {
+      [](CListBox*) {},
+      [](CListBox* l) { l->AddString("LIB15.SO"); },
+      [](CListBox* l) {
+        int refusal = 0;
+        l->AddStrings(std::vector<std::string_view>{"lib15.so", "b.so", "0.so"}, refusal);
+      },
+      [](CListBox* l) { l->DeleteString(2); },
+      [](CListBox* l) { l->SetSel(4, TRUE); },
+      [](CListBox* l) { l->UserSelect(3); },
+      [](CListBox* l) {
+        l->ResetContent();
+        l->AddString("after");
+      },
+  };
+  for (CListBox* list : {probe.List(), probe.ExtendedList()}) {
+    for (size_t step = 0; step < steps.size(); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step) + (list->Extended() ? ", extended" : ""));
+      list->ResetContent();
+      for (const std::string& t : batch) list->AddString(t.c_str());
+      steps[step](list);
+      const std::vector<std::string> texts = Texts(*list);
+      const std::vector<int> selected = Selected(*list);
+      const int caret = list->Caret(), current = list->GetCurSel();
+      list->ResetContent();
+      int refusal = -99;
+      EXPECT_EQ(batch.size(), list->AddStrings(std::vector<std::string_view>(batch.begin(), batch.end()), refusal));
+      EXPECT_EQ(0, refusal);
+      EXPECT_EQ(static_cast<int>(batch.size()), list->GetCount());
+      steps[step](list);
+      EXPECT_EQ(texts, Texts(*list));
+      EXPECT_EQ(selected, Selected(*list));
+      EXPECT_EQ(caret, list->Caret());
+      EXPECT_EQ(current, list->GetCurSel());
+    }
+  }
+  // Read at once, the fill is in list order; the texts handed in may go right after the
+  // call.
+  CListBox* many = probe.ExtendedList();
+  many->ResetContent();
+  {
+    std::vector<std::string> texts(batch);
+    int refusal = 0;
+    many->AddStrings(std::vector<std::string_view>(texts.begin(), texts.end()), refusal);
+  }
+  EXPECT_EQ(sorted, Texts(*many));
+  EXPECT_EQ(4, many->GetTextLen(0));
+  // An unsorted list keeps them as they came.
+  many->ResetContent();
+  many->SetWindowLong(GWL_STYLE, many->GetWindowLong(GWL_STYLE) & ~LBS_SORT);
+  int refusal = 0;
+  many->AddStrings(batch, refusal);
+  EXPECT_EQ(batch, Texts(*many));
 }
 
 TEST_F(ControlsTest, IndicesWithoutAnEntryAnswerLbErr) {

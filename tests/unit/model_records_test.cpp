@@ -1,9 +1,11 @@
 // The records the pages keep of their lists: their order is the sorted list control's,
-// and the escape that long names get in stored entries.
+// the order itself, and the escape that long names get in stored entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/list_records.h"
@@ -56,6 +58,91 @@ TEST(ListRecords, KeepTheOrderOfTheSortedListThatShowsThem) {
     records.Add(text);
   }
   same();
+}
+
+// Longer texts of one alphabet, with shared prefixes of every length, so that the first
+// difference (in case only or not) falls at every position of an eight-byte stretch.
+std::vector<std::string> LongTexts(size_t count) {
+  const std::string alphabet = "aAbB_~[`\x7f\xe9,\t";
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  std::string previous = "03/15/94, LIB00042.DLL";
+  for (size_t i = 0; i < count; ++i) {
+    std::string text = previous.substr(0, random() % (previous.size() + 1));
+    for (size_t n = random() % 20; n > 0; --n) text += alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+    previous = text.size() > 4 ? text : "03/15/94, LIB00042.DLL";
+  }
+  return texts;
+}
+
+TEST(CompareListOrder, FoldsAsciiLettersAndComparesOtherBytesUnsigned) {
+  auto reference = [](const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  };
+  std::vector<std::string> texts = LongTexts(400);
+  for (const char* t : {"", "a", "A", "LIB00042.DLL", "lib00042.dll", "lib00042.dlm"}) texts.push_back(t);
+  for (const std::string& a : texts)
+    for (const std::string& b : texts) ASSERT_EQ(reference(a, b), vk::CompareListOrder(a, b)) << a << " | " << b;
+}
+
+TEST(ListTexts, KeepTheOrderOfTheSortedListThatShowsThem) {
+  CListBox list;
+  list.SetWindowLong(GWL_STYLE, LBS_SORT);
+  vk::model::ListTexts texts;
+  std::vector<std::string> all = TrickyTexts(2000), more = LongTexts(1000);
+  all.insert(all.end(), more.begin(), more.end());
+  // A text longer than the blocks the texts are kept in, and one that takes what a block
+  // has left.
+  all.push_back(std::string(40000, 'x'));
+  all.push_back(std::string(3000, 'y'));
+  for (int round = 0; round < 2; ++round) {
+    // Emptied and filled again: the views stay those of the texts added since.
+    list.ResetContent();
+    texts.Clear();
+    for (const std::string& text : all) {
+      ASSERT_GE(list.AddString(text.c_str()), 0);
+      texts.Add(text);
+    }
+    ASSERT_EQ(texts.Count(), list.GetCount());
+    // The first in list order is known before the texts are sorted.
+    std::string_view first = texts.First();
+    for (int i = 0; i < list.GetCount(); ++i) ASSERT_EQ(texts.At(i), list.ItemText(i)) << "at " << i;
+    EXPECT_EQ(first.data(), texts.At(0).data());
+    std::reverse(all.begin(), all.end());
+  }
+  // Added all at once, from one buffer that holds them (or from views of other texts),
+  // they stand as when added one by one.
+  std::string buffer;
+  std::vector<size_t> starts;
+  for (const std::string& text : all) {
+    starts.push_back(buffer.size());
+    buffer += text + ";";
+  }
+  std::vector<std::string_view> views;
+  for (size_t i = 0; i < all.size(); ++i) views.push_back(std::string_view(buffer).substr(starts[i], all[i].size()));
+  const std::vector<std::string_view> elsewhere(all.begin(), all.end());
+  for (std::string_view within : {std::string_view(buffer), std::string_view(), std::string_view(buffer).substr(1)}) {
+    const std::vector<std::string_view>* sources[] = {&views, &elsewhere};
+    for (const std::vector<std::string_view>* from : sources) {
+      vk::model::ListTexts bulk;
+      bulk.Add("first");
+      bulk.Add(*from, from->size() - 5, within);
+      texts.Clear();
+      texts.Add("first");
+      for (size_t i = 0; i + 5 < all.size(); ++i) texts.Add(all[i]);
+      ASSERT_EQ(bulk.All(), texts.All());
+    }
+  }
+  vk::model::ListTexts unsorted(false);
+  for (const char* text : {"b", "a", "B"}) unsorted.Add(text);
+  EXPECT_EQ(unsorted.All(), (std::vector<std::string_view>{"b", "a", "B"}));
 }
 
 TEST(ListRecords, UnsortedListKeepsArrivalOrder) {

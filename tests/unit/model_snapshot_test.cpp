@@ -1,7 +1,9 @@
 // Snapshot values and the forms of their entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/snapshot_entries.h"
@@ -35,7 +37,13 @@ TEST(SnapshotEntries, OnlyTextsEndedBySeparator) {
       {"alpha;beta;", {"alpha", "beta"}},
       {"a,b; c ;", {"a,b", " c "}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SnapshotEntries(c.value), c.entries) << c.value;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SnapshotEntries(c.value), c.entries) << c.value;
+    std::vector<std::string_view> first = FirstSnapshotEntries(c.value, 1);
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.end()),
+              std::vector<std::string>(c.entries.begin(), c.entries.begin() + std::min<size_t>(1, c.entries.size())))
+        << c.value;
+  }
 }
 
 TEST(SnapshotEntryForms, DisplayAndBack) {
@@ -53,10 +61,17 @@ TEST(SnapshotEntryForms, DisplayAndBack) {
       {"plain", "plain", "plain"},
       {"", "", ""},
   };
+  std::vector<std::string_view> stored;
   for (const Case& c : cases) {
     EXPECT_EQ(EntryToDisplay(c.stored), c.display) << c.stored;
     EXPECT_EQ(EntryFromDisplay(EntryToDisplay(c.stored)), c.savedBack) << c.stored;
+    stored.push_back(c.stored);
   }
+  // All at once into one text, the same forms.
+  std::string text = "left over";
+  std::vector<std::string_view> shown = EntriesToDisplay(stored, text);
+  ASSERT_EQ(shown.size(), stored.size());
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].display) << cases[i].stored;
   // Tabs already in a text: the first becomes the comma, the rest go.
   EXPECT_EQ(EntryFromDisplay("a\tb\t\tc"), "a,bc");
 }

@@ -17,6 +17,10 @@ std::vector<std::string> Items(const CListBox& list) {
   return items;
 }
 
+std::vector<std::string> Items(const vk::model::ListTexts& texts) {
+  return std::vector<std::string>(texts.All().begin(), texts.All().end());
+}
+
 // Records message boxes and answers OK.
 class BoxRecorder : public vk::fw::FrontEnd {
  public:
@@ -74,12 +78,12 @@ TEST_F(SnapshotTest, SeparatorInsideEntryComesBackAsTwoEntries) {
 TEST_F(SnapshotTest, RefusedEntryStopsSplitWithMessage) {
   CListBox list;
   list.SetCapacity(2, LB_ERR);
-  vk::model::ListRecords<std::string> kept;
+  vk::model::ListTexts kept;
   kept.Add("left over");
   EXPECT_EQ(SplitSnapshot("a;b;c;d;", &list, SnapshotMode::Plain, &kept), FALSE);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "b"}));
   // What is kept is what the list took.
-  EXPECT_EQ(kept.All(), Items(list));
+  EXPECT_EQ(Items(kept), Items(list));
   ASSERT_EQ(recorder_.boxes.size(), 1u);
   EXPECT_EQ(recorder_.boxes[0],
             "Vorkane Manager|Cannot add Task to Comparison list.|" + std::to_string(MB_ICONERROR));
@@ -89,10 +93,10 @@ TEST_F(SnapshotTest, RefusedEntryStopsSplitWithMessage) {
 TEST_F(SnapshotTest, ListOutOfSpaceMissesEntryAndGoesOn) {
   CListBox list;
   list.SetCapacity(1, LB_ERRSPACE);
-  vk::model::ListRecords<std::string> kept;
+  vk::model::ListTexts kept;
   EXPECT_EQ(SplitSnapshot("a;b;c;", &list, SnapshotMode::Plain, &kept), TRUE);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"a"}));
-  EXPECT_EQ(kept.All(), Items(list));
+  EXPECT_EQ(Items(kept), Items(list));
   EXPECT_TRUE(recorder_.boxes.empty());
 }
 

@@ -439,7 +439,9 @@ int Compare(const std::vector<std::string>& args, const CommandHooks& hooks, std
     // The page compares nothing when a list is empty or holds only its placeholder (a list
     // saved while it showed "None."): the Compared list would stay empty and the command
     // would answer "the same" for a machine it never compared.
-    std::vector<std::string> entries = vk::model::SnapshotEntries(*doc.Get(place->section, place->key));
+    // Two entries tell: the list is no list when it has none, or just the one placeholder.
+    const std::string list = *doc.Get(place->section, place->key);
+    std::vector<std::string_view> entries = vk::model::FirstSnapshotEntries(list, 2);
     if (entries.empty() || (entries.size() == 1 && entries[0] == vk::model::kPlaceholder)) {
       err << "vorkane: " << vk::Printable(file) << ": the list at [" << vk::Printable(place->section) << "] "
           << vk::Printable(place->key)
