@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   window.show();
   while (!window.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   QCoreApplication::processEvents();
+  // Said at once, as the desktop says it: into a pipe the text would otherwise leave only
+  // at exit, after the window and the toolkit are torn down, and the floor would time that.
   std::fputs("first frame\n", stdout);
+  std::fflush(stdout);
   return 0;
 }
