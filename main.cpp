@@ -29,6 +29,19 @@
 #include "ui/tui/tui.h"
 #endif
 
+// The sanitizer builds, which free everything at the end so that leaks show (GCC and
+// Clang tell them apart in different words).
+#if defined(__SANITIZE_ADDRESS__)
+#define VORKANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORKANE_SANITIZED 1
+#endif
+#endif
+#ifndef VORKANE_SANITIZED
+#define VORKANE_SANITIZED 0
+#endif
+
 namespace {
 
 // The run ends where the simulated machine accepts ExitWindows.
@@ -121,7 +134,14 @@ int RunCommand(const std::vector<std::string>& args) {
     app.InitInstance();
   };
   hooks.outputIsTerminal = [] { return vk::os::StandardOutputIsTerminal(); };
-  return vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
+  int status = vk::cli::RunCommand(args, hooks, std::cout, std::cerr);
+#if !defined(_WIN32) && !VORKANE_SANITIZED
+  // The command has written and closed what it writes. All the machine's destructor does
+  // is free its walk and close the files it opened to read, which the end of the process
+  // does at once; the sanitizer builds still free it, so that their leak checks cover it.
+  if (live) static_cast<void>(live.release());
+#endif
+  return status;
 }
 
 // Plays the script; 0, or 1 after a script error reported as `file:line: reason`.

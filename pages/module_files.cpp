@@ -13,44 +13,112 @@
 
 using vk::model::kNoInfo;
 
-CString ModuleFileName(const CString& item) {
+namespace {
+
+// The modules of one module name as the host's index of the walk gave them, kept while
+// one item is resolved: its file name and its path ask for the same name when the file
+// name's base is the item itself (a file without "."), and then one lookup serves both.
+struct NamedModules {
+  bool looked = false;
+  std::string upperName;
+  std::vector<MODULEENTRY> modules;
+
+  const std::vector<MODULEENTRY>& Of(const std::string& upper) {
+    if (!looked || upperName != upper) {
+      modules = vk::System().ModulesNamed(upper);
+      upperName = upper;
+      looked = true;
+    }
+    return modules;
+  }
+};
+
+const std::string kNoPath;
+
+CString FileNameOfItem(const CString& item, NamedModules& named) {
   CString wanted = item;
   AnsiUpper(wanted);
   if (item.Find('.') >= 0) return wanted;
   // The first module of the walk with that name, from the host's index of the walk.
-  std::vector<MODULEENTRY> named = vk::System().ModulesNamed(wanted.str());
-  if (named.empty()) return wanted;
-  CString file = FileNameOf(CString(named.front().szExePath));
+  const std::vector<MODULEENTRY>& found = named.Of(wanted.str());
+  if (found.empty()) return wanted;
+  CString file(FileNamePart(found.front().szExePath));
   AnsiUpper(file);
   return file;
 }
 
-CString ModulePathOf(const CString& fileName) {
+// The path ModulePathOf answers, as a view into `named` (valid while it is).
+const std::string& PathOfFile(const CString& fileName, NamedModules& named) {
   // A name without "." is its own base (an empty base would match nothing and hand back
   // another module's file).
-  std::string base = vk::model::BaseNameOf(fileName.str());
+  const std::string& given = fileName.str();
+  std::string base = given.substr(0, given.find('.'));
   CString upperName = fileName;
   AnsiUpper(upperName);
-  CString first;
-  bool found = false;
   // The modules of that name in walk order, from the host's index of the walk; the
   // index folds case, the comparison here does not.
   CString upperBase(base);
   AnsiUpper(upperBase);
-  for (const MODULEENTRY& me : vk::System().ModulesNamed(upperBase.str())) {
+  const MODULEENTRY* first = nullptr;
+  CString file;
+  for (const MODULEENTRY& me : named.Of(upperBase.str())) {
     if (lstrcmp(me.szModule.c_str(), base.c_str()) != 0) continue;
     // Several modules may share a module name on a modern machine: the one whose file
     // is the given name wins, otherwise the first.
-    CString file = FileNameOf(CString(me.szExePath));
+    file.str().assign(FileNamePart(me.szExePath));
     AnsiUpper(file);
-    if (file == upperName) return CString(me.szExePath);
-    if (!found) {
-      first = me.szExePath;
-      found = true;
-    }
+    if (file == upperName) return me.szExePath;
+    if (!first) first = &me;
   }
   // No module of that name: an empty path, whose details read as "No Info.".
-  return first;
+  return first ? first->szExePath : kNoPath;
+}
+
+// The text of a file stamp for a details kind. A date's text depends on the date alone
+// and a time's on the time alone, and the files of a machine share a few dozen days: the
+// texts made are kept, one for each of 64 days (and times) by their lowest bits.
+CString StampDetail(int kind, WORD date, WORD time) {
+  const bool byDate = kind == vk::model::kDetailDate;
+  if (!byDate && kind != vk::model::kDetailTime) return CString(vk::model::FormatStampDetail(kind, date, time));
+  struct Kept {
+    bool made = false;
+    WORD stamp = 0;
+    std::string text;
+  };
+  static Kept kept[2][64];
+  const WORD stamp = byDate ? date : time;
+  Kept& slot = kept[byDate ? 0 : 1][stamp % 64];
+  if (!slot.made || slot.stamp != stamp) {
+    slot.text = vk::model::FormatStampDetail(kind, date, time);
+    slot.stamp = stamp;
+    slot.made = true;
+  }
+  return CString(slot.text);
+}
+
+CString FileDetailsAt(const std::string& path, int kind) {
+  // A kind the host adds after the six is the host's to answer.
+  if (HostAnswersDetail(kind)) return CString(vk::System().ExtraFileDetail(kind, path).value_or(kNoInfo));
+  if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, CString(path));
+  int file = vk::System().DosOpen(path);
+  if (file < 0) return kNoInfo;
+  WORD date = 0, time = 0;
+  bool stamped = vk::System().DosGetFileTime(file, date, time);
+  vk::System().DosClose(file);
+  if (!stamped) return kNoInfo;
+  return StampDetail(kind, date, time);
+}
+
+}  // namespace
+
+CString ModuleFileName(const CString& item) {
+  NamedModules named;
+  return FileNameOfItem(item, named);
+}
+
+CString ModulePathOf(const CString& fileName) {
+  NamedModules named;
+  return CString(PathOfFile(fileName, named));
 }
 
 CString FileDetailsOf(const CString& fileName) {
@@ -58,17 +126,14 @@ CString FileDetailsOf(const CString& fileName) {
 }
 
 CString FileDetailsOf(const CString& fileName, int kind) {
-  CString path = ModulePathOf(fileName);
-  // A kind the host adds after the six is the host's to answer.
-  if (HostAnswersDetail(kind)) return CString(vk::System().ExtraFileDetail(kind, path.str()).value_or(kNoInfo));
-  if (vk::model::IsVersionDetail(kind)) return VersionTextOf(kind, path);
-  int file = vk::System().DosOpen(path.str());
-  if (file < 0) return kNoInfo;
-  WORD date = 0, time = 0;
-  bool stamped = vk::System().DosGetFileTime(file, date, time);
-  vk::System().DosClose(file);
-  if (!stamped) return kNoInfo;
-  return CString(vk::model::FormatStampDetail(kind, date, time));
+  NamedModules named;
+  return FileDetailsAt(PathOfFile(fileName, named), kind);
+}
+
+CString ItemFileDetails(const CString& item, int kind, CString& fileName) {
+  NamedModules named;
+  fileName = FileNameOfItem(item, named);
+  return FileDetailsAt(PathOfFile(fileName, named), kind);
 }
 
 bool HostAnswersDetail(int kind) {

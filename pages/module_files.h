@@ -20,6 +20,10 @@ CString ModulePathOf(const CString& fileName);
 CString FileDetailsOf(const CString& fileName);
 // The same for a details kind the caller has read (once for a whole command).
 CString FileDetailsOf(const CString& fileName, int kind);
+// Both for a configuration item: its file name (ModuleFileName) into `fileName`, and that
+// file's detail of `kind` as the answer. Where the file name's base is the item itself (a
+// file without ".") the modules of that name are looked up once for both.
+CString ItemFileDetails(const CString& item, int kind, CString& fileName);
 
 // True for a details kind after the six that this host answers.
 bool HostAnswersDetail(int kind);

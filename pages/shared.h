@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/case_map.h"
 #include "model/list_records.h"
@@ -25,6 +27,20 @@ int AddListEntry(CListBox* view, vk::model::ListRecords<Entry>& records, Entry e
   if (answer >= 0) records.Add(std::move(entry));
   return answer;
 }
+// Many entries, in the order they were made, as AddListEntry would add them one after
+// another: the control takes them up to its capacity and refuses the rest, and the ones it
+// took go into the records. Answers 0 when it took them all, else its answer to the rest
+// (LB_ERR or LB_ERRSPACE).
+template <class Entry>
+int AddListEntries(CListBox* view, vk::model::ListRecords<Entry>& records, std::vector<Entry> entries) {
+  std::vector<std::string> texts;
+  texts.reserve(entries.size());
+  for (const Entry& entry : entries) texts.push_back(vk::model::ListTextOf(entry));
+  int refusal = 0;
+  size_t taken = view->AddStrings(std::move(texts), refusal);
+  for (size_t i = 0; i < taken && i < entries.size(); ++i) records.Add(std::move(entries[i]));
+  return refusal;
+}
 // Empties the control (when it holds entries) and the records.
 template <class Entry>
 void ResetList(CListBox* view, vk::model::ListRecords<Entry>& records) {
@@ -34,10 +50,15 @@ void ResetList(CListBox* view, vk::model::ListRecords<Entry>& records) {
 // Names that may hold ";" and "," (the long names of a modern machine; the classic
 // machine's cannot): the entries stored for them carry the escape of model/.
 bool NamesNeedEscapes();
+// True when `name` holds a character that model/'s escape replaces (";", "," or "\\"):
+// any other name is its own escaped form.
+bool HoldsEscapedCharacter(std::string_view name);
 
 // The file name of a path: the part after the host's last directory separator (the
 // whole path when it has none).
 CString FileNameOf(const CString& path);
+// The same as a view into `path`.
+std::string_view FileNamePart(std::string_view path);
 
 // Replaces the whole text of an edit as the user sees it replaced: select all, clear,
 // insert (each change notifies the page).

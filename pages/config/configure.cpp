@@ -2,6 +2,9 @@
 // Files from the module walk, and the rules that enable the buttons.
 #include "pages/config/configure.h"
 
+#include <string>
+#include <vector>
+
 #include "model/modules.h"
 #include "model/options.h"
 #include "model/snapshot_entries.h"
@@ -89,26 +92,33 @@ void CConfigure::FillMemoryFiles() {
   CListBox* memory = MemoryFiles();
   int oldCount = memory->GetCount();
   ResetList(memory, m_memory);
-  const char separator = vk::System().DirectorySeparator();
   const vk::model::CaseMap cases = HostCase();
   const bool escapes = NamesNeedEscapes();
   MODULEENTRY me;
   me.dwSize = 276;
+  std::string entry;
+  std::vector<vk::model::ModuleEntry> found;
   for (bool more = ModuleFirst(&me); more; more = ModuleNext(&me)) {
     // The filter takes the name up to the first comma of the file entry; a long name
-    // that holds one goes in escaped, so the whole name comes out.
-    std::string entry = escapes ? vk::model::EscapeListName(std::string(vk::FileNameOf(me.szExePath, std::string_view(&separator, 1)))) + ", " +
-                                      me.szExePath
-                                : vk::model::MakeFileEntry(me.szExePath, separator);
+    // that holds one goes in escaped, so the whole name comes out. A name with nothing
+    // to escape is its own escaped form, and a name without "\\" its own unescaped one.
+    const std::string_view file = FileNamePart(me.szExePath);
+    if (escapes && HoldsEscapedCharacter(file))
+      entry = vk::model::EscapeListName(file);
+    else
+      entry.assign(file);
+    entry += ", ";
+    entry += me.szExePath;
     auto name = vk::model::FilterModuleName(entry, static_cast<int16_t>(filter), cases);
     if (!name) continue;
-    if (escapes) *name = vk::model::UnescapeListName(*name);
-    if (AddListEntry(memory, m_memory, vk::model::ModuleEntry{std::move(*name), me.szExePath, me.hModule}) ==
-        LB_ERR) {
-      wait.End();
-      ShowError("Cannot add System Tasks to the " + m_strListName + ".");
-      return;
-    }
+    if (escapes && name->find('\\') != std::string::npos) *name = vk::model::UnescapeListName(*name);
+    found.push_back(vk::model::ModuleEntry{std::move(*name), me.szExePath, me.hModule});
+  }
+  // The list takes the walk's entries in one step, as it would take them one by one.
+  if (AddListEntries(memory, m_memory, std::move(found)) == LB_ERR) {
+    wait.End();
+    ShowError("Cannot add System Tasks to the " + m_strListName + ".");
+    return;
   }
   // Memory Files allows several selected entries, so the list turns this request
   // down and the two helpers are left out.

@@ -17,19 +17,19 @@ void CConfigure::OnSaveAs() {
   UpdateWindow();
   int target = GetProfileInt(keys::kSaveAs);
   bool snapshot = vk::model::SavesSnapshot(target);
-  std::vector<std::string> entries;
+  std::string value;
   if (snapshot) {
     // The details kind is read once for the whole save: nothing is written before the end.
     int kind = GetProfileInt(keys::kDisplay);
-    entries.reserve(m_memory.All().size());
-    for (const vk::model::ModuleEntry& module : m_memory.All())
-      entries.push_back(MakeDetailedEntry(CString(module.name), kind).str());
+    for (const vk::model::ModuleEntry& module : m_memory.All()) {
+      value += MakeDetailedEntry(CString(module.name), kind).str();
+      value += ';';
+    }
   } else {
-    entries = m_existing.All();
+    value = vk::model::JoinSnapshot(m_existing.All());
   }
   // An empty list stores an empty value: the key stays.
-  AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), keys::kList,
-                                  vk::model::JoinSnapshot(entries).c_str());
+  AfxGetApp()->WriteProfileString(vk::model::SaveSectionOf(target), keys::kList, value.c_str());
   wait.End();
   UpdateWindow();
 }
@@ -37,10 +37,14 @@ void CConfigure::OnSaveAs() {
 CString CConfigure::MakeDetailedEntry(const CString& entry, int detailKind) {
   // A long name that holds ";" or "," is stored escaped: as it is, the value would read
   // back as other entries, or as a detail and another name.
-  auto stored = [](const CString& name) {
-    return NamesNeedEscapes() ? vk::model::EscapeListName(name.str()) : name.str();
+  std::string escaped;
+  auto stored = [&escaped](const CString& name) -> std::string_view {
+    if (!NamesNeedEscapes() || !HoldsEscapedCharacter(name.str())) return name.str();
+    escaped = vk::model::EscapeListName(name.str());
+    return escaped;
   };
   if (GetModuleHandle(entry) == 0) return CString(vk::model::MakeUnloadedEntry(stored(entry)));
-  CString name = ModuleFileName(entry);
-  return CString(vk::model::MakeDetailedEntry(FileDetailsOf(name, detailKind).str(), stored(name)));
+  CString name;
+  CString details = ItemFileDetails(entry, detailKind, name);
+  return CString(vk::model::MakeDetailedEntry(details.str(), stored(name)));
 }
