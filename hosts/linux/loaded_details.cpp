@@ -100,7 +100,9 @@ const PackageIndex* LinuxMachine::PackagesFor(const LoadedFile* e) {
     if (m && m->mapsPath.ends_with(kDeletedSuffix))
       wanted.push_back(FromMapsForm(std::string_view(m->mapsPath).substr(0, m->mapsPath.size() - kDeletedSuffix.size())));
   }
-  DpkgDatabase db{admin, key.back() == 'm'};
+  DpkgDatabase db;
+  db.adminDir = admin;
+  db.mergedUsr = key.back() == 'm';
   db.root = root;
   if (!wanted.empty()) db.only = &wanted;
   std::shared_ptr<const PackageIndex> index = ReadDpkgIndexRemembered(db, PackageMemoPath(env_));
