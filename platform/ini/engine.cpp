@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -692,8 +693,18 @@ int32_t GetInt(const std::string& path, const char* section, const char* key, in
   return GetInt(*doc, section, key, defaultValue);
 }
 
-bool WriteString(const std::string& path, const char* section, const char* key,
-                 const char* value, const std::string& newline, std::string* error) {
+namespace {
+
+// An edit of a file's document: the reason when the file must not be rewritten, else
+// nullptr, with `changed` telling whether the document changed.
+using Edit = std::function<const char*(Document& doc, bool& changed)>;
+// Whether the document of an unchanged file already holds what the edit would write.
+using Holds = std::function<bool(const Document& doc)>;
+
+// Rewrites a profile with `edit`: a file of a memory folder in place, one on disk locked,
+// read and replaced whole (flushed, but in a scratch folder). Nothing is written when the
+// edit changes nothing or when `holds` answers from the parse of an unchanged file.
+bool Rewrite(const std::string& path, const Edit& edit, const Holds& holds, std::string* error) {
   auto fail = [error](const std::string& reason) {
     if (error) *error = reason;
     return false;
@@ -701,10 +712,6 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   auto failErrno = [&fail](const char* fallback) {
     return fail(errno == 0 ? fallback : std::strerror(errno));
   };
-  if (section == nullptr) return fail("no section given");
-  if (key != nullptr && value != nullptr) {
-    if (const char* why = WhyUnwritable(section, key)) return fail(why);
-  }
   if (Memory().folderCount.load() > 0) {
     MemoryStore& store = Memory();
     std::lock_guard<std::mutex> hold(store.mutex);
@@ -713,11 +720,10 @@ bool WriteString(const std::string& path, const char* section, const char* key,
       if (place.name.empty()) return fail(place.why);
       auto it = place.files->find(place.name);
       MemoryFile* file = it == place.files->end() ? nullptr : &it->second;
-      if (file && key != nullptr && value != nullptr && DocumentAccess::Holds(ParseOf(*file), section, key, value))
-        return true;
+      if (file && holds && holds(ParseOf(*file))) return true;
       Document doc = Document::Parse(file ? std::string_view(file->bytes) : std::string_view());
       bool changed = false;
-      if (const char* why = ApplyWrite(doc, section, key, value, newline, changed)) return fail(why);
+      if (const char* why = edit(doc, changed)) return fail(why);
       if (!changed) return true;  // as on disk: deleting from a missing file makes none
       MemoryFile& written = (*place.files)[place.name];
       written.bytes = doc.Serialize();
@@ -736,9 +742,9 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   detail::RemoveStaleTemporaries(*target);
   // Pages write some keys every time they are shown, mostly with the value already there:
   // the parse of an unchanged file answers that without reading a large profile again.
-  if (key != nullptr && value != nullptr) {
+  if (holds) {
     auto cached = UnchangedParse(path, *target);
-    if (cached && DocumentAccess::Holds(*cached, section, key, value)) return true;
+    if (cached && holds(*cached)) return true;
   }
 
   std::string updated;
@@ -751,7 +757,7 @@ bool WriteString(const std::string& path, const char* section, const char* key,
 
     Document doc = Document::Adopt(std::move(old));
     bool changed = false;
-    if (const char* why = ApplyWrite(doc, section, key, value, newline, changed)) return fail(why);
+    if (const char* why = edit(doc, changed)) return fail(why);
     if (!changed) return true;  // nothing to do (for a missing file: nothing to delete)
     updated = doc.Serialize();
   }
@@ -762,48 +768,44 @@ bool WriteString(const std::string& path, const char* section, const char* key,
   return true;
 }
 
+}  // namespace
+
+bool WriteString(const std::string& path, const char* section, const char* key,
+                 const char* value, const std::string& newline, std::string* error) {
+  if (section == nullptr) {
+    if (error) *error = "no section given";
+    return false;
+  }
+  Holds holds;
+  if (key != nullptr && value != nullptr) {
+    if (const char* why = WhyUnwritable(section, key)) {
+      if (error) *error = why;
+      return false;
+    }
+    holds = [&](const Document& doc) { return DocumentAccess::Holds(doc, section, key, value); };
+  }
+  return Rewrite(
+      path, [&](Document& doc, bool& changed) { return ApplyWrite(doc, section, key, value, newline, changed); },
+      holds, error);
+}
+
 bool WriteStrings(const std::string& path, const std::vector<Value>& values, const std::string& newline,
                   std::string* error) {
-  auto fail = [error](const std::string& reason) {
-    if (error) *error = reason;
-    return false;
-  };
-  auto failErrno = [&fail](const char* fallback) { return fail(errno == 0 ? fallback : std::strerror(errno)); };
   for (const Value& v : values) {
-    if (const char* why = WhyUnwritable(v.section, v.key)) return fail(why);
+    if (const char* why = WhyUnwritable(v.section, v.key)) {
+      if (error) *error = why;
+      return false;
+    }
   }
   if (values.empty()) return true;
-  if (InMemory(path)) {
-    // Within the process one write after another is the same as one write of them all.
-    for (const Value& v : values) {
-      if (!WriteString(path, v.section.c_str(), v.key.c_str(), v.value.c_str(), newline, error)) return false;
-    }
-    return true;
-  }
-  std::string reason;
-  auto target = detail::ResolveWriteTarget(path, reason);
-  if (!target) return fail(reason);
-  auto lock = detail::FileLock::Acquire(*target, std::chrono::milliseconds(lockWaitMs.load()), reason);
-  if (!lock) return fail(reason);
-  detail::RemoveStaleTemporaries(*target);
-  std::string updated;
-  {
-    std::string old;
-    errno = 0;
-    detail::ReadStatus status = detail::ReadWholeFile(*target, old);
-    if (status == detail::ReadStatus::kError) return failErrno("not a regular file");
-    Document doc = Document::Adopt(std::move(old));
-    if (const char* why = doc.WhyNotRewritable()) return fail(why);
+  auto edit = [&](Document& doc, bool& changed) -> const char* {
+    changed = false;
+    if (const char* why = doc.WhyNotRewritable()) return why;
     doc.SetDefaultNewLine(newline);
-    bool changed = false;
     for (const Value& v : values) changed = doc.Set(v.section, v.key, v.value) || changed;
-    if (!changed) return true;
-    updated = doc.Serialize();
-  }
-  ForgetParse(path);
-  errno = 0;
-  if (!detail::ReplaceFile(*target, updated, !IsScratch(*target))) return failErrno("cannot be replaced");
-  return true;
+    return nullptr;
+  };
+  return Rewrite(path, edit, nullptr, error);
 }
 
 std::optional<std::string> WriteTargetOf(const std::string& path, std::string& reason) {
