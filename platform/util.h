@@ -13,6 +13,16 @@ namespace vk::util {
 // A blank of a profile or scenario line: a space or a tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Where the line that starts at `from` ends: its first CR or LF (npos when it has none).
+// Two single-byte searches, the line feed and a carriage return before it: a search for
+// either of a set costs a library call per byte, and profile and scenario lines that
+// hold a list run to many kilobytes.
+inline size_t LineEnd(std::string_view text, size_t from) {
+  size_t lf = text.find('\n', from);
+  size_t cr = text.substr(0, lf).find('\r', from);
+  return cr != std::string_view::npos ? cr : lf;
+}
+
 // `text` without the blanks at both ends, or at its end.
 inline std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

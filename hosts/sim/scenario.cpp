@@ -21,15 +21,6 @@ using vk::util::IsBlank;
 
 std::string Trim(std::string_view text) { return std::string(vk::util::Trim(text)); }
 
-// The first CR or LF at or after `from` (npos when there is none). Two searches for one
-// byte each: find_first_of on a set costs a library call per byte, and the lists a
-// scenario seeds into the profile make single lines many kilobytes long.
-size_t LineEnd(std::string_view text, size_t from) {
-  size_t lf = text.find('\n', from);
-  size_t cr = text.substr(0, lf).find('\r', from);
-  return cr != std::string_view::npos ? cr : lf;
-}
-
 // Cuts every line at its first blank followed by ";", keeping the line ends, so line
 // numbers stay as they are and section lines may carry comments too.
 std::string StripComments(const std::string& text) {
@@ -37,7 +28,7 @@ std::string StripComments(const std::string& text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = LineEnd(text, i);
+    size_t end = vk::util::LineEnd(text, i);
     if (end == std::string::npos) end = text.size();
     std::string_view line(text.data() + i, end - i);
     // The first ";" that follows a blank, found from one ";" to the next.
@@ -70,7 +61,7 @@ int FirstStrayLine(std::string_view text, std::string& reason) {
   size_t i = 0;
   while (i < text.size()) {
     ++number;
-    size_t end = LineEnd(text, i);
+    size_t end = vk::util::LineEnd(text, i);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = vk::util::Trim(text.substr(i, end - i));
     i = end;

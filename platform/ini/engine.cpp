@@ -280,15 +280,9 @@ Document Document::Adopt(std::string bytes) {
     doc.bom_ = kBom;
     p = kBom.size();
   }
-  // Two single-byte searches a line (find_first_of on a two-character set costs a library
-  // call per byte, and snapshot values make single lines many kilobytes long): the first
-  // line feed, then a carriage return before it.
   const size_t end = all.size();
-  const char* base = all.data();
   while (p < end) {
-    const void* lf = std::memchr(base + p, '\n', end - p);
-    size_t cut = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end;
-    if (const void* cr = std::memchr(base + p, '\r', cut - p)) cut = static_cast<size_t>(static_cast<const char*>(cr) - base);
+    size_t cut = std::min(vk::util::LineEnd(all, p), end);
     if (cut == end) {
       doc.lines_.push_back(Line{p, end - p, End::kNone, false});
       break;

@@ -12,6 +12,7 @@
 #include "platform/notice.h"
 #include "platform/quote.h"
 #include "platform/call_log.h"
+#include "platform/util.h"
 
 namespace vk::script {
 namespace {
@@ -52,7 +53,7 @@ void PrintFile(std::ostream& out, const std::string& name) {
   const std::string& s = *text;
   size_t i = 0;
   while (i < s.size()) {
-    size_t end = s.find_first_of("\r\n", i);
+    size_t end = vk::util::LineEnd(s, i);
     std::string line = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
     // The file's own bytes, but no control character reaches the terminal.
     out << (line.empty() ? "|" : "| " + vk::PrintableLine(line)) << '\n';
@@ -200,7 +201,7 @@ bool ScriptDriver::ReadLines(const std::string& path, std::vector<std::string>& 
   if (in->bad()) return false;
   size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
+    size_t end = vk::util::LineEnd(text, i);
     if (end == std::string::npos) {
       lines.push_back(text.substr(i));
       break;
