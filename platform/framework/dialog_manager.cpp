@@ -100,6 +100,20 @@ Mnemonic ParseMnemonic(const std::string& label) {
   return m;
 }
 
+std::string ListLabel(const CWnd& list) {
+  const CWnd* parent = list.GetParent();
+  if (!parent) return std::string();
+  const CWnd* before = nullptr;
+  for (const CWnd* c : parent->Children()) {
+    if (c == &list) break;
+    before = c;
+  }
+  if (before && before->Kind() == WindowKind::Control && before->ControlType() == ControlKind::Static)
+    return ParseMnemonic(before->GetWindowText().str()).text;
+  if (parent->Kind() == WindowKind::Page) return static_cast<const CPropertyPage*>(parent)->TabLabel().str();
+  return parent->GetWindowText().str();
+}
+
 // Focus ----------------------------------------------------------------------------
 
 CWnd* ClientOf(CWnd& top) {

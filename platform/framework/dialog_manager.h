@@ -35,6 +35,11 @@ struct Mnemonic {
 };
 Mnemonic ParseMnemonic(const std::string& label);
 
+// What names a list in its window, as the front ends title its full view: the label just
+// before it (its marks taken out), else the page's tab, else the window's caption. As it
+// stands: the callers trim it.
+std::string ListLabel(const CWnd& list);
+
 // Focus ----------------------------------------------------------------------------
 
 // The window whose controls the top-level window shows: the sheet's page, or the dialog.

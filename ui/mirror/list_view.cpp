@@ -17,22 +17,7 @@ std::string Fold(std::string s) {
 }  // namespace
 
 std::string ListViewTitle(const CWnd& list) {
-  using vk::fw::ControlKind;
-  using vk::fw::WindowKind;
-  std::string title;
-  if (const CWnd* parent = list.GetParent()) {
-    const CWnd* before = nullptr;
-    for (const CWnd* c : parent->Children()) {
-      if (c == &list) break;
-      before = c;
-    }
-    if (before && before->Kind() == WindowKind::Control && before->ControlType() == ControlKind::Static)
-      title = vk::fw::ParseMnemonic(before->GetWindowText().str()).text;
-    else if (parent->Kind() == WindowKind::Page)
-      title = static_cast<const CPropertyPage*>(parent)->TabLabel().str();
-    else
-      title = parent->GetWindowText().str();
-  }
+  std::string title = vk::fw::ListLabel(list);
   while (!title.empty() && (title.back() == ' ' || title.back() == ':')) title.pop_back();
   size_t lead = title.find_first_not_of(' ');
   return lead == std::string::npos ? std::string() : title.substr(lead);

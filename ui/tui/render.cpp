@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/dialog_manager.h"
 #include "platform/framework/frontend.h"
 #include "platform/framework/resources.h"
 #include "platform/util.h"
@@ -786,22 +787,7 @@ void SetEntryDescriber(std::function<std::string(const std::string& entry)> desc
 }
 
 std::string ViewTitle(const CListBox& list) {
-  // The label just before the list in its window, else the page's tab or the window's caption.
-  std::string title;
-  if (const CWnd* parent = list.GetParent()) {
-    const CWnd* before = nullptr;
-    for (const CWnd* c : parent->Children()) {
-      if (c == &list) break;
-      before = c;
-    }
-    if (before && before->Kind() == WindowKind::Control && before->ControlType() == ControlKind::Static)
-      title = ParseMnemonic(before->GetWindowText().str()).text;
-    else if (parent->Kind() == WindowKind::Page)
-      title = static_cast<const CPropertyPage*>(parent)->TabLabel().str();
-    else
-      title = parent->GetWindowText().str();
-  }
-  title = TrimBlanks(title);
+  std::string title = TrimBlanks(vk::fw::ListLabel(list));
   if (!title.empty() && title.back() == ':') title.pop_back();
   return title;
 }
