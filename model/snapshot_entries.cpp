@@ -125,8 +125,15 @@ std::string MakeDetailedEntry(std::string_view details, std::string_view name) {
 
 std::string MakeUnloadedEntry(std::string_view entry) { return std::string(kNoInfo) + ", " + std::string(entry); }
 
+bool ListNameNeedsEscape(std::string_view name) {
+  // One pass over the name: a search for any of a set looks the set up at every byte.
+  for (char c : name)
+    if (c == ';' || c == ',' || c == '\\') return true;
+  return false;
+}
+
 std::string EscapeListName(std::string_view name) {
-  if (name.find_first_of(";,\\") == std::string_view::npos) return std::string(name);
+  if (!ListNameNeedsEscape(name)) return std::string(name);
   std::string text;
   text.reserve(name.size() + 8);
   for (char c : name) {

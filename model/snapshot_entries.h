@@ -56,6 +56,8 @@ std::string MakeUnloadedEntry(std::string_view entry);
 // name is stored as it is, so a list of classic names (which cannot hold these three
 // characters) is the same text with or without the escape.
 std::string EscapeListName(std::string_view name);
+// True when `name` holds one of the three: any other name is its own escaped form.
+bool ListNameNeedsEscape(std::string_view name);
 // The name an escaped entry stands for: "\x3b", "\x2c" and "\x5c" (hex digits and x
 // in either case, as a case mapping may have left them) become the character again;
 // every other text is kept.

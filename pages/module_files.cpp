@@ -51,8 +51,7 @@ CString FileNameOfItem(const CString& item, NamedModules& named) {
 const std::string& PathOfFile(const CString& fileName, NamedModules& named) {
   // A name without "." is its own base (an empty base would match nothing and hand back
   // another module's file).
-  const std::string& given = fileName.str();
-  std::string base = given.substr(0, given.find('.'));
+  std::string base = vk::model::BaseNameOf(fileName.str());
   CString upperName = fileName;
   AnsiUpper(upperName);
   // The modules of that name in walk order, from the host's index of the walk; the

@@ -18,18 +18,11 @@ bool NamesNeedEscapes() {
   return vk::System().MaxFileName() > 12;
 }
 
-bool HoldsEscapedCharacter(std::string_view name) {
-  // One pass over the name: a search for any of a set looks the set up at every byte.
-  for (char c : name)
-    if (c == ';' || c == ',' || c == '\\') return true;
-  return false;
-}
-
 CString FileNameOf(const CString& path) { return CString(FileNamePart(path.str())); }
 
 std::string_view FileNamePart(std::string_view path) {
-  size_t separator = path.rfind(vk::System().DirectorySeparator());
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+  char separator = vk::System().DirectorySeparator();
+  return vk::FileNameOf(path, std::string_view(&separator, 1));
 }
 
 void ReplaceEditText(CWnd* box, const CString& text) {

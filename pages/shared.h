@@ -50,9 +50,6 @@ void ResetList(CListBox* view, vk::model::ListRecords<Entry>& records) {
 // Names that may hold ";" and "," (the long names of a modern machine; the classic
 // machine's cannot): the entries stored for them carry the escape of model/.
 bool NamesNeedEscapes();
-// True when `name` holds a character that model/'s escape replaces (";", "," or "\\"):
-// any other name is its own escaped form.
-bool HoldsEscapedCharacter(std::string_view name);
 
 // The file name of a path: the part after the host's last directory separator (the
 // whole path when it has none).

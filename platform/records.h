@@ -56,7 +56,8 @@ namespace vk {
 // The file name of a path: what follows the last of `separators` (the whole path when it
 // has none).
 constexpr std::string_view FileNameOf(std::string_view path, std::string_view separators) {
-  size_t at = path.find_last_of(separators);
+  // One separator is one backward search; a set is looked up at every byte.
+  size_t at = separators.size() == 1 ? path.rfind(separators[0]) : path.find_last_of(separators);
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 

@@ -103,7 +103,7 @@ void CConfigure::FillMemoryFiles() {
     // that holds one goes in escaped, so the whole name comes out. A name with nothing
     // to escape is its own escaped form, and a name without "\\" its own unescaped one.
     const std::string_view file = FileNamePart(me.szExePath);
-    if (escapes && HoldsEscapedCharacter(file))
+    if (escapes && vk::model::ListNameNeedsEscape(file))
       entry = vk::model::EscapeListName(file);
     else
       entry.assign(file);

@@ -39,7 +39,7 @@ CString CConfigure::MakeDetailedEntry(const CString& entry, int detailKind) {
   // back as other entries, or as a detail and another name.
   std::string escaped;
   auto stored = [&escaped](const CString& name) -> std::string_view {
-    if (!NamesNeedEscapes() || !HoldsEscapedCharacter(name.str())) return name.str();
+    if (!NamesNeedEscapes() || !vk::model::ListNameNeedsEscape(name.str())) return name.str();
     escaped = vk::model::EscapeListName(name.str());
     return escaped;
   };
