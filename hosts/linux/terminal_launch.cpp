@@ -42,7 +42,10 @@ std::optional<std::vector<std::string>> TerminalCommand(const std::string& emula
   std::string script = folder + "/run";
   // The script goes before the program starts, so nothing is left when it ends.
   std::string text = "#!/bin/sh\nrm -f -- \"$0\"; rmdir -- \"${0%/*}\" 2>/dev/null\nexec";
-  for (const std::string& word : argv) text += " " + ShellWord(word);
+  for (const std::string& word : argv) {
+    text += ' ';
+    text += ShellWord(word);
+  }
   text += "\n";
   int fd = ::open(script.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
   bool written = fd >= 0;
