@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include "platform/framework/input.h"
 #include "platform/framework/resources.h"
 #include "platform/framework/wnd.h"
+
 #include "res/dialogs.h"
 #include "res/logo.h"
 #include "res/program_resources.h"
@@ -64,9 +66,12 @@ class DesktopTest : public ::testing::Test {
 
   // A scenario written for the test.
   void LoadScenario(const std::string& text) {
-    std::string path = ::testing::TempDir() + "desktop_scenario.ini";
+    // A name of this process's own: ctest runs the tests side by side, and a file they
+    // shared would be read by one while another writes it.
+    std::string path = ::testing::TempDir() + "desktop_scenario-" + std::to_string(::getpid()) + ".ini";
     std::ofstream(path, std::ios::binary) << text;
     Load(path);
+    std::remove(path.c_str());
   }
 
   void Unload() {
