@@ -28,9 +28,16 @@ case $action in
     # The server stays up between the tests (each test's programs would otherwise pay its
     # start-up) and goes away by itself a while after the last one, should stop not run.
     # Its standard streams must not be those of the test, which would then wait for it.
-    wineserver --persistent=120 < /dev/null > /dev/null 2>&1 || exit 1
-    # Start it for good with a program run that does nothing.
-    env -u DISPLAY wine cmd.exe /c exit 0 < /dev/null > /dev/null 2>&1
+    # Start it for good with a program run that does nothing; once more after a pause
+    # should that meet the server of the prefix's creation still going down.
+    for try in 1 2; do
+      [ "$try" = 1 ] || sleep 2
+      wineserver --persistent=120 < /dev/null > /dev/null 2>&1 || { echo "wine.sh: the Wine server did not start (try $try)" >&2; continue; }
+      env -u DISPLAY wine cmd.exe /c exit 0 < /dev/null > "$prefix.start.log" 2>&1 && exit 0
+      echo "wine.sh: the first program of the prefix failed (try $try):" >&2
+      cat "$prefix.start.log" >&2
+    done
+    exit 1
     ;;
   stop)
     wineserver --kill
