@@ -18,6 +18,7 @@
 #include "platform/framework/input.h"
 #include "platform/os_paths.h"
 #include "platform/quote.h"
+#include "ui/desktop/font_warm_up.h"
 #include "ui/desktop/front_end.h"
 
 namespace {
@@ -39,7 +40,6 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  vk::os::InstallScratchCleanup();
   std::string scenario;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The font configuration is read beside the machine's load and the toolkit's start,
+  // and is ready before the first font is asked for.
+  vk::desktop::FontWarmUp fonts;
+  vk::os::InstallScratchCleanup();
   vk::VorkaneSession session;
   vk::mirror::EntryDescriber describe;
   if (!scenario.empty()) {
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     profile.replace(profile.size() - suffix.size(), suffix.size(), ".INI");
 
   QApplication qt(argc, argv);
+  fonts.Wait();
   QApplication::setApplicationName(QStringLiteral("vorkane"));
   QApplication::setDesktopFileName(QStringLiteral("vorkane"));
   auto setUp = [&describe](vk::desktop::DesktopFrontEnd& frontEnd) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+constexpr int kDefaultRounds = 15;
 constexpr double kLimit = 3.0;
 constexpr double kFloorLimit = 1.1;
 constexpr int kTimeoutMs = 20000;
@@ -147,8 +147,11 @@ int main(int argc, char** argv) {
     std::perror("mkdtemp");
     return 2;
   }
+  // VORKANE_BENCH_ROUNDS=N takes more rounds, for steadier figures on a busy machine.
+  int rounds = kDefaultRounds;
+  if (const char* r = std::getenv("VORKANE_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(r));
   std::vector<double> tuiTimes, desktopTimes, floorTimes, overFloor;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     double t = TerminalStart(tui, scenario, config);
     double d = DesktopStart(desktop, scenario, config);
     double f = DesktopStart(floor, "", config);
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", config);
   double t = Median(tuiTimes), d = Median(desktopTimes), f = Median(floorTimes);
   double ratio = d / t;
-  std::printf("start to first frame (median of %d rounds)\n", kRounds);
+  std::printf("start to first frame (median of %d rounds)\n", rounds);
   std::printf("  terminal (pty)            %7.1f ms\n", t * 1000);
   std::printf("  desktop (offscreen)       %7.1f ms  x%.2f the terminal (limit x%.1f) %s\n", d * 1000, ratio, kLimit,
               ratio <= kLimit ? "ok" : "MISSED");
