@@ -20,6 +20,7 @@
 #include "platform/quote.h"
 #include "ui/desktop/font_warm_up.h"
 #include "ui/desktop/front_end.h"
+#include "ui/desktop/widgets.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     profile.replace(profile.size() - suffix.size(), suffix.size(), ".INI");
 
   QApplication qt(argc, argv);
+  if (fonts.Reading()) vk::desktop::WarmWidgetKinds();
   fonts.Wait();
   QApplication::setApplicationName(QStringLiteral("vorkane"));
   QApplication::setDesktopFileName(QStringLiteral("vorkane"));

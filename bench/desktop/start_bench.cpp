@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kDefaultRounds = 15;
+constexpr int kDefaultRounds = 31;
 constexpr double kLimit = 3.0;
 constexpr double kFloorLimit = 1.1;
 constexpr int kTimeoutMs = 20000;

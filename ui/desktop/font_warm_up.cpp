@@ -7,25 +7,21 @@
 
 namespace vk::desktop {
 
-namespace {
-
-using ConfigInit = int (*)();
-
-void* ReadConfiguration(void* init) {
+void* FontWarmUp::Read(void* self) {
+  auto* warmUp = static_cast<FontWarmUp*>(self);
   // The toolkit sets the user's locale while this runs. The library parses its numbers
   // alike in every locale, but reads the locale to do so: this thread keeps the classic
   // one of its own throughout, which no change of the program's locale touches.
   locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   if (classic) uselocale(classic);
-  reinterpret_cast<ConfigInit>(init)();
+  reinterpret_cast<int (*)()>(warmUp->init_)();
   if (classic) {
     uselocale(LC_GLOBAL_LOCALE);
     freelocale(classic);
   }
+  warmUp->done_.store(true, std::memory_order_release);
   return nullptr;
 }
-
-}  // namespace
 
 FontWarmUp::FontWarmUp() {
   // The toolkit's font database is built on the system's font configuration library,
@@ -33,8 +29,8 @@ FontWarmUp::FontWarmUp() {
   // the font caches: the largest single step of a window's start, and one that needs
   // nothing of ours. Read once, it is kept for the process, and the toolkit's own call
   // then returns at once.
-  void* init = dlsym(RTLD_DEFAULT, "FcInit");
-  if (!init) return;
+  init_ = dlsym(RTLD_DEFAULT, "FcInit");
+  if (!init_) return;
   // A new thread is placed on the core of the thread that starts it, where it would wait
   // for a time slice of ours: it is given the program's other cores from the start. With
   // no other core it would only take turns with us, and the toolkit reads as before.
@@ -46,7 +42,7 @@ FontWarmUp::FontWarmUp() {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   pthread_attr_setaffinity_np(&attributes, sizeof cores, &cores);
-  running_ = read_ = pthread_create(&thread_, &attributes, ReadConfiguration, init) == 0;
+  running_ = read_ = pthread_create(&thread_, &attributes, Read, this) == 0;
   pthread_attr_destroy(&attributes);
 }
 

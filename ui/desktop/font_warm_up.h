@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 namespace vk::desktop {
 
 class FontWarmUp {
@@ -17,18 +19,25 @@ class FontWarmUp {
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
+  // Whether the read is still going on, so that waiting for it now would leave this
+  // thread idle.
+  bool Reading() const { return running_ && !done_.load(std::memory_order_acquire); }
+
   // Returns once the read is over: before the toolkit's first use of a font, which would
   // otherwise read the whole configuration a second time beside it. From here on the
   // configuration is the toolkit's.
   void Wait();
 
  private:
+  static void* Read(void* self);
   void Join();
 
+  void* init_ = nullptr;
   pthread_t thread_{};
   bool running_ = false;
   bool read_ = false;
   bool handedOver_ = false;
+  std::atomic<bool> done_{false};
 };
 
 }  // namespace vk::desktop

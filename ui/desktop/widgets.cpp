@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <QTabBar>
 
 #include "platform/framework/resources.h"
 
@@ -282,5 +284,18 @@ void TopWindow::changeEvent(QEvent* e) {
 }
 
 void TopWindow::contextMenuEvent(QContextMenuEvent* e) { actions_.SystemMenuAt(handle_, e->globalPos()); }
+
+void WarmWidgetKinds() {
+  // None of these asks for a font as it is made (an edit field would, laying out its
+  // text), so the font configuration's read goes on undisturbed beside it.
+  QWidget top;
+  QFrame frame(&top);
+  QTabBar tabs(&top);
+  QLabel label(&top);
+  QPushButton button(&top);
+  QListWidget list(&top);
+  QComboBox combo(&top);
+  QCheckBox check(&top);
+}
 
 }  // namespace vk::desktop

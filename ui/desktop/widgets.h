@@ -177,4 +177,10 @@ class TopWindow : public QWidget {
   HWND_ID handle_;
 };
 
+// Makes one widget of each kind a page is built of and drops them, unshown: their
+// classes' first-use set-up (shared data, the style's, the heap's) is then done. For the
+// time the program would otherwise wait idle before its first window, with no font
+// asked for.
+void WarmWidgetKinds();
+
 }  // namespace vk::desktop
