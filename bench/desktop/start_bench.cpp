@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -66,7 +67,13 @@ int Reap(pid_t pid) {
   return status;
 }
 
+// The cores of a round: its three programs run on the same two, so that a round's ratio
+// compares runs on the same processors (on a shared virtual machine their speed differs
+// by a third from one to another, and from one second to the next).
+cpu_set_t g_roundCores;
+
 void ChildEnvironment(const std::string& config) {
+  sched_setaffinity(0, sizeof g_roundCores, &g_roundCores);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
   setenv("TERM", "xterm-256color", 1);
@@ -139,7 +146,9 @@ double DesktopStart(const std::string& program, const std::string& scenario, con
 int main(int argc, char** argv) {
   std::string self = argv[0];
   std::string build = argc > 1 ? argv[1] : self.substr(0, self.rfind('/') == std::string::npos ? 0 : self.rfind('/'));
-  if (build.empty()) build = ".";
+  // One character put, not a text assigned: GCC 12's overlap check misreads the assignment
+  // in a Release build.
+  if (build.empty()) build.push_back('.');
   std::string tui = build + "/vorkane", desktop = build + "/vorkane-desktop", floor = build + "/desktop_qt_floor";
   std::string scenario = VORKANE_SOURCE_DIR "/examples/win31.ini";
   char config[] = "/tmp/vorkane-bench-XXXXXX";
@@ -151,7 +160,20 @@ int main(int argc, char** argv) {
   int rounds = kDefaultRounds;
   if (const char* r = std::getenv("VORKANE_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(r));
   std::vector<double> tuiTimes, desktopTimes, floorTimes, overFloor;
+  cpu_set_t allowed;
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) cores.push_back(c);
   for (int round = 0; round < rounds; ++round) {
+    // The next pair of the cores this benchmark may use, in turn (one core, if it has one).
+    CPU_ZERO(&g_roundCores);
+    if (cores.empty()) {
+      g_roundCores = allowed;
+    } else {
+      CPU_SET(cores[(2 * round) % cores.size()], &g_roundCores);
+      CPU_SET(cores[(2 * round + 1) % cores.size()], &g_roundCores);
+    }
     double t = TerminalStart(tui, scenario, config);
     double d = DesktopStart(desktop, scenario, config);
     double f = DesktopStart(floor, "", config);
