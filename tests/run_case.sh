@@ -52,9 +52,23 @@ fi
 want_status=0
 [ -f "$work/status" ] && want_status=$(cat "$work/status")
 
-(cd "$work" && env -u VISUAL -u EDITOR XDG_CONFIG_HOME="$work/config" HOME="$work/home" \
-   timeout 30 "$vorkane" "${args[@]}" < /dev/null > "$work/out" 2> "$work/err")
+run() {
+  (cd "$work" && env -u VISUAL -u EDITOR XDG_CONFIG_HOME="$work/config" HOME="$work/home" \
+     timeout 30 "$vorkane" "${args[@]}" < /dev/null > "$work/out" 2> "$work/err")
+}
+started=$(date +%s%N)
+run
 status=$?
+# Under Wine a start now and then ends at once with status 1 and not a word, before the
+# program runs (CI met it three times, in two different cases; none came back when the
+# same cases ran thousands of times by hand). The program's own failures all say why, so
+# such a start is made once more.
+if [ "${VORKANE_CASE_SYSTEM:-}" = win32 ] && [ "$status" = 1 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] &&
+   [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 500 ]; then
+  echo "run_case.sh: Wine ended the program at once, silently, with status 1: started once more" >&2
+  run
+  status=$?
+fi
 
 ok=1
 # Paths to the case's temporary folder print as @W so expectations stay stable. Under
