@@ -35,40 +35,43 @@ std::vector<std::string_view> FirstSnapshotEntries(std::string_view value, size_
 
 namespace {
 
-void AppendEntryToDisplay(std::string& text, std::string_view entry) {
-  // A comma among the first nine characters takes two tabs, any later one a single tab:
-  // the size is known before the text is written, and the runs between the commas are
-  // copied whole.
-  size_t extra = 0;
-  for (size_t j = 0; j < entry.size() && j < 9; ++j) extra += entry[j] == ',' ? 1 : 0;
-  size_t at = text.size();
-  text.resize(at + entry.size() + extra, '\t');
-  char* out = text.data() + at;
-  for (size_t start = 0;;) {
-    size_t comma = entry.find(',', start);
-    size_t end = comma == std::string_view::npos ? entry.size() : comma;
-    std::memcpy(out, entry.data() + start, end - start);
-    if (comma == std::string_view::npos) return;
-    out += end - start + (comma < 9 ? 2 : 1);  // past the tabs, which are there already
-    start = comma + 1;
+// A form is at most nine characters longer than its entry: a comma among the first nine
+// characters takes two tabs, any later one a single tab.
+size_t DisplayBound(std::string_view entry) { return entry.size() + std::min<size_t>(entry.size(), 9); }
+
+// Writes the display form of `entry` at `out`, which has room for DisplayBound(entry)
+// characters, copying the runs between the commas whole; answers the form's end.
+char* WriteDisplayForm(char* out, std::string_view entry) {
+  const char* at = entry.data();
+  size_t left = entry.size(), position = 0;
+  for (;;) {
+    const char* comma = left == 0 ? nullptr : static_cast<const char*>(std::memchr(at, ',', left));
+    size_t run = comma == nullptr ? left : static_cast<size_t>(comma - at);
+    std::memcpy(out, at, run);
+    out += run;
+    if (comma == nullptr) return out;
+    position += run;
+    *out++ = '\t';
+    if (position < 9) *out++ = '\t';
+    ++position;
+    at = comma + 1;
+    left -= run + 1;
   }
 }
 
 }  // namespace
 
 std::string EntryToDisplay(std::string_view entry) {
-  std::string text;
-  AppendEntryToDisplay(text, entry);
+  std::string text(DisplayBound(entry), '\0');
+  text.resize(static_cast<size_t>(WriteDisplayForm(text.data(), entry) - text.data()));
   return text;
 }
 
 std::vector<std::string_view> EntriesToDisplay(const std::vector<std::string_view>& entries, std::string& text) {
-  // A form is at most nine characters longer than its entry (a comma among the first nine
-  // characters takes two tabs, any later one a single tab): the text is sized once for
-  // the longest forms, the forms are written one after the other with the runs between
-  // the commas copied whole, and the text is cut to what was written.
+  // The text is sized once for the longest forms, the forms are written one after the
+  // other, and the text is cut to what was written.
   size_t bound = 0;
-  for (std::string_view entry : entries) bound += entry.size() + std::min<size_t>(entry.size(), 9);
+  for (std::string_view entry : entries) bound += DisplayBound(entry);
   text.resize(bound);
   char* const base = text.data();
   char* out = base;
@@ -76,21 +79,7 @@ std::vector<std::string_view> EntriesToDisplay(const std::vector<std::string_vie
   lines.reserve(entries.size());
   for (std::string_view entry : entries) {
     char* start = out;
-    const char* at = entry.data();
-    size_t left = entry.size(), position = 0;
-    for (;;) {
-      const char* comma = left == 0 ? nullptr : static_cast<const char*>(std::memchr(at, ',', left));
-      size_t run = comma == nullptr ? left : static_cast<size_t>(comma - at);
-      std::memcpy(out, at, run);
-      out += run;
-      if (comma == nullptr) break;
-      position += run;
-      *out++ = '\t';
-      if (position < 9) *out++ = '\t';
-      ++position;
-      at = comma + 1;
-      left -= run + 1;
-    }
+    out = WriteDisplayForm(out, entry);
     lines.emplace_back(start, static_cast<size_t>(out - start));
   }
   text.resize(static_cast<size_t>(out - base));  // shorter: the views stay where they are

@@ -61,6 +61,11 @@ constexpr std::string_view FileNameOf(std::string_view path, std::string_view se
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
+// A byte as the list order weighs it: ASCII letters folded to lower case.
+constexpr unsigned char ListOrderFold(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
 // The first position at or after `from` where `a` and `b` differ in the list order (ASCII
 // letters folded to one case), or the end of the shorter one. Equal bytes are equal in any
 // case: the first byte that differs is found eight bytes at a time, and only there are the
@@ -84,10 +89,7 @@ inline size_t ListOrderMismatch(std::string_view a, std::string_view b, size_t f
     }
     while (i < n && pa[i] == pb[i]) ++i;
     if (i >= n) return n;
-    unsigned char ca = pa[i], cb = pb[i];
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return i;
+    if (ListOrderFold(pa[i]) != ListOrderFold(pb[i])) return i;
     ++i;
   }
 }
@@ -97,12 +99,8 @@ inline size_t ListOrderMismatch(std::string_view a, std::string_view b, size_t f
 // or positive, as strcmp answers.
 inline int CompareListOrder(std::string_view a, std::string_view b) {
   size_t i = ListOrderMismatch(a, b);
-  if (i < a.size() && i < b.size()) {
-    unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    return ca < cb ? -1 : 1;
-  }
+  if (i < a.size() && i < b.size())
+    return ListOrderFold(static_cast<unsigned char>(a[i])) < ListOrderFold(static_cast<unsigned char>(b[i])) ? -1 : 1;
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
@@ -112,8 +110,7 @@ namespace detail {
 // text that ends there goes before every longer one.
 inline unsigned ListOrderKey(std::string_view text, size_t depth) {
   if (depth >= text.size()) return 0;
-  unsigned c = static_cast<unsigned char>(text[depth]);
-  return (c >= 'A' && c <= 'Z' ? c + 32 : c) + 1;
+  return ListOrderFold(static_cast<unsigned char>(text[depth])) + 1u;
 }
 
 // Sorts texts[0, n) that agree (in the list order) on their first `depth` bytes, keeping
@@ -198,11 +195,7 @@ class ListTexts {
 
   // Texts that arrive in order are appended as they are; the others are sorted when the
   // texts are next read (stable, so of equal texts the one added first stays first).
-  void Add(std::string_view text) {
-    std::string_view kept = Keep(text);
-    if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
-    texts_.push_back(kept);
-  }
+  void Add(std::string_view text) { Push(Keep(text)); }
   // The first `count` of `texts`, as Add adds them one by one. When they are views into
   // `within` one after the other (the entries of one value, say), the stretch of it that
   // holds them is copied in one piece.
@@ -237,9 +230,7 @@ class ListTexts {
     texts_.reserve(texts_.size() + count);
     for (size_t i = 0; i < count; ++i) {
       const std::string_view& t = texts[i];
-      std::string_view kept = t.empty() ? std::string_view() : std::string_view(base + (t.data() - lo), t.size());
-      if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
-      texts_.push_back(kept);
+      Push(t.empty() ? std::string_view() : std::string_view(base + (t.data() - lo), t.size()));
     }
   }
   // Empties the list, sorted or not from now on; its blocks are kept for the next fill.
@@ -285,6 +276,12 @@ class ListTexts {
     std::unique_ptr<char[]> chars;
     size_t size = 0;
   };
+
+  // Appends a text kept in the blocks, noting whether the texts are still in list order.
+  void Push(std::string_view kept) {
+    if (sorted_ && inOrder_ && !texts_.empty() && CompareListOrder(texts_.back(), kept) > 0) inOrder_ = false;
+    texts_.push_back(kept);
+  }
 
   // A copy of `text` in the blocks: in the one being filled, or in the next kept one
   // that has room, or in a new one (as large as the text when it is longer than a block).

@@ -16,6 +16,7 @@
 #include "platform/session/session.h"
 #include "res/dialogs.h"
 #include "res/strings.h"
+#include "tests/unit/list_order_reference.h"
 
 namespace {
 
@@ -172,15 +173,7 @@ TEST_F(ControlsTest, SortedListsInsertCaseInsensitivelyAfterEqualEntries) {
 // module walk's order gives them) with deletions in between: every answer, the order and
 // the selection match a plain vector kept by a scan from the front.
 TEST_F(ControlsTest, LargeSortedListKeepsTheOrderOfAScanFromTheFront) {
-  auto fold = [](const std::string& a, const std::string& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  };
+  auto fold = ReferenceListOrder;
   for (CListBox* list : {probe.List(), probe.ExtendedList()}) {
     list->ResetContent();
     std::vector<std::string> model;

@@ -11,6 +11,7 @@
 #include "model/list_records.h"
 #include "model/snapshot_entries.h"
 #include "platform/framework/wnd.h"
+#include "tests/unit/list_order_reference.h"
 
 namespace {
 
@@ -77,15 +78,7 @@ std::vector<std::string> LongTexts(size_t count) {
 }
 
 TEST(CompareListOrder, FoldsAsciiLettersAndComparesOtherBytesUnsigned) {
-  auto reference = [](const std::string& a, const std::string& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  };
+  auto reference = ReferenceListOrder;
   std::vector<std::string> texts = LongTexts(400);
   for (const char* t : {"", "a", "A", "LIB00042.DLL", "lib00042.dll", "lib00042.dlm"}) texts.push_back(t);
   for (const std::string& a : texts)
